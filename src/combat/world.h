@@ -1,0 +1,123 @@
+// The combat world: every ship, shot and explosion of a show, the images they are drawn into, and the
+// generator behind every random draw. One value, passed to each routine; no globals.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/image.h"
+#include "common/random.h"
+
+namespace norvello {
+
+struct TShip {
+  double X = 0;             // left of the 32 x 32 sprite; the centre is X + 16
+  double Y = 0;             // top of the sprite, y downwards; the centre is Y + 16
+  int32_t TargetX = 0;      // the point the ship steers to: its Target's position, or a waypoint
+  int32_t TargetY = 0;
+  double Heading = 0;       // where the nose points, radians, 0 right, pi/2 down; kept within [0, 2pi]
+  double Course = 0;        // direction of motion
+  double Speed = 0;         // pixels per tick along Course
+  int32_t Clock = 0;        // <= -2 waiting, -1 due to respawn, >= 0 flying
+  uint16_t Level = 0;       // rank 0..3: colour band, skill, shot colour
+  int16_t Kills = 0;        // kills scored; nothing reads it
+  int32_t Shield = 0;       // a hit that leaves it below 1 destroys the ship
+  TShip* Target = nullptr;  // the ship being chased; never owning, nil or a ship in Ships
+  bool Evading = false;     // flies to a waypoint and acquires no target
+  double AvgSpeed = 0;      // running average of Speed
+  uint32_t Id = 0;          // serial number, never reused
+  bool Wrecked = false;     // destroyed; replaced at its next turn
+};
+
+struct TFire {
+  double X = 0;             // the shot's point
+  double Y = 0;
+  double Angle = 0;         // direction of flight, fixed at firing
+  int32_t Life = 0;         // ticks left; live while above 0
+  TShip* Owner = nullptr;   // the ship that fired it; nil once that ship has been replaced
+  norvello::Color Color = 0;        // from the owner's Level at firing, sets the damage
+};
+
+struct TExplosion {
+  int32_t X = 0;            // left of the 64 x 64 animation, may be negative
+  int32_t Y = 0;            // top of the animation
+  int32_t Timer = 0;        // ticks left, 100 at the start
+};
+
+template <class T>
+using OwningList = std::vector<std::unique_ptr<T>>;
+
+struct World {
+  // W x H is the size of the combat window, the range of every random spot. `rng` must outlive the world.
+  World(int32_t width, int32_t height, RandomSource& rng) : W(width), H(height), Rng(&rng) {}
+
+  int32_t W;
+  int32_t H;
+  RandomSource* Rng;
+
+  OwningList<TShip> Ships;            // in order of creation; a replacement goes to the end
+  OwningList<TFire> Fires;            // in order of firing
+  OwningList<TExplosion> Explosions;  // in order of start
+
+  int32_t ShipsNumber = 5;    // ships the set-up tick creates; replaced by the setting
+  int32_t ShieldEnergy = 4;   // shield of a respawned ship; replaced by the setting
+  int32_t ExpFrameCount = 50; // width of the explosion strip in frames; ten times the initial ShipsNumber
+  int32_t FrameNo = 0;        // completed ticks, 1 .. 2^24-1 after the first; 0: the next tick sets up
+  bool Busy = false;          // true while a tick runs
+  uint32_t LastShipId = 0;    // the counter behind NextShipId
+
+  // Layers, sized to the window when it is shown.
+  Image RefreshImage;  // background: the desktop snapshot with the craters stamped into it
+  Image ScrImg;        // back buffer, where a frame is composed
+  Image SeeImg;        // what the user sees
+  Rect ScreenRect;     // the rectangle of every full-frame copy
+
+  // Sprites and effect strips.
+  Image SprImage;      // the ship sheet, 320 x 528
+  Image ExpImage;      // explosion frames, 64 x 64 side by side
+  Image ListImage;     // scratch image for loading a frame file
+  Image CraterImage;   // craters, 48 x 48 side by side
+
+  int32_t Random(int32_t n) { return Rng->Random(n); }
+  double Random() { return Rng->Random(); }
+};
+
+// nearest(v): round half to even.
+int32_t Nearest(double v);
+
+// Angles and signs.
+double AngleTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+int32_t RandomSign(World& w);
+
+// Ships: record and life cycle.
+uint32_t NextShipId(World& w);
+void AddShip(World& w, int32_t clock);
+void ReplaceShip(World& w, int32_t index);
+void RespawnShip(World& w, TShip& s);
+void AdvanceClock(World& w, TShip& s);
+
+// Steering, targeting and firing.
+void PickRandomWaypoint(World& w, TShip& s);
+void MoveShip(World& w, uint16_t index);
+
+// Shots and hits.
+void AddFire(World& w, TShip* owner, int32_t x, int32_t y, double angle);
+void MoveFires(World& w);
+void DrawFires(World& w);
+
+// Explosions and craters.
+void AddExplosion(World& w, int32_t cx, int32_t cy);
+void AgeExplosions(World& w);
+void DrawExplosions(World& w);
+
+// Ship drawing.
+int32_t HeadingToFrame(double h);
+void DrawShip(World& w, const TShip& s);
+
+// The frame tick: the set-up tick on the first call, a drawing tick on every later one. The set-up
+// tick calls `load_frame_files` after creating the ships; it loads ExpImage and CraterImage.
+void ScrTimerTimer(World& w, const std::function<void(World&)>& load_frame_files);
+
+}  // namespace norvello

@@ -1,0 +1,145 @@
+#include "common/image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace norvello {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+         std::min(a.Bottom, b.Bottom)};
+  if (r.Empty()) return {};
+  return r;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+Image::Image(int32_t width, int32_t height, Color fill) {
+  SetSize(width, height);
+  if (fill != kWhite) Fill(fill);
+}
+
+Image::Image(const Image& other) { *this = other; }
+
+Image& Image::operator=(const Image& other) {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  stride_ = width_;
+  owned_.resize(static_cast<size_t>(width_) * height_);
+  data_ = owned_.data();
+  for (int32_t y = 0; y < height_; ++y)
+    std::memcpy(Row(y), other.Row(y), static_cast<size_t>(width_) * sizeof(uint32_t));
+  return *this;
+}
+
+Image::Image(Image&& other) noexcept { *this = std::move(other); }
+
+Image& Image::operator=(Image&& other) noexcept {
+  if (this == &other) return *this;
+  const bool external = other.IsExternal();
+  owned_ = std::move(other.owned_);
+  data_ = external ? other.data_ : owned_.data();
+  width_ = other.width_;
+  height_ = other.height_;
+  stride_ = other.stride_;
+  other.owned_.clear();
+  other.data_ = nullptr;
+  other.width_ = other.height_ = other.stride_ = 0;
+  return *this;
+}
+
+void Image::SetSize(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  stride_ = width_;
+  owned_.assign(static_cast<size_t>(width_) * height_, SwapRedBlue(kWhite));
+  data_ = owned_.data();
+}
+
+void Image::Fill(Color c) {
+  const uint32_t v = SwapRedBlue(c) & 0xFFFFFF;
+  for (int32_t y = 0; y < height_; ++y) std::fill_n(Row(y), width_, v);
+}
+
+void Image::BindExternal(uint32_t* pixels, int32_t stride_words) {
+  for (int32_t y = 0; y < height_; ++y)
+    std::memcpy(pixels + static_cast<size_t>(y) * stride_words, Row(y),
+                static_cast<size_t>(width_) * sizeof(uint32_t));
+  owned_.clear();
+  owned_.shrink_to_fit();
+  data_ = pixels;
+  stride_ = stride_words;
+}
+
+namespace {
+
+// Clips a copy of `from` (in src) to (dx, dy) (in dst) against both images; false when nothing is left.
+bool ClipCopy(const Image& dst, int32_t& dx, int32_t& dy, const Image& src, Rect& from) {
+  Rect s = Intersect(from, src.Bounds());
+  if (s.Empty()) return false;
+  dx += s.Left - from.Left;
+  dy += s.Top - from.Top;
+  Rect d = Intersect(Rect{dx, dy, dx + s.Width(), dy + s.Height()}, dst.Bounds());
+  if (d.Empty()) return false;
+  s.Left += d.Left - dx;
+  s.Top += d.Top - dy;
+  s.Right = s.Left + d.Width();
+  s.Bottom = s.Top + d.Height();
+  dx = d.Left;
+  dy = d.Top;
+  from = s;
+  return true;
+}
+
+}  // namespace
+
+void Image::CopyRect(int32_t dx, int32_t dy, const Image& src, const Rect& from) {
+  Rect s = from;
+  if (!ClipCopy(*this, dx, dy, src, s)) return;
+  const size_t bytes = static_cast<size_t>(s.Width()) * sizeof(uint32_t);
+  for (int32_t y = 0; y < s.Height(); ++y) std::memmove(Row(dy + y) + dx, src.Row(s.Top + y) + s.Left, bytes);
+}
+
+void Image::OrRect(int32_t dx, int32_t dy, const Image& src, const Rect& from) {
+  Rect s = from;
+  if (!ClipCopy(*this, dx, dy, src, s)) return;
+  for (int32_t y = 0; y < s.Height(); ++y) {
+    uint32_t* d = Row(dy + y) + dx;
+    const uint32_t* p = src.Row(s.Top + y) + s.Left;
+    for (int32_t x = 0; x < s.Width(); ++x) d[x] |= p[x];
+  }
+}
+
+void Image::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Color c) {
+  const int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    SetPixel(x0, y0, c);
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+bool operator==(const Image& a, const Image& b) {
+  if (a.width_ != b.width_ || a.height_ != b.height_) return false;
+  for (int32_t y = 0; y < a.height_; ++y)
+    if (std::memcmp(a.Row(y), b.Row(y), static_cast<size_t>(a.width_) * sizeof(uint32_t)) != 0) return false;
+  return true;
+}
+
+}  // namespace norvello
