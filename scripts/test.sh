@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test through CTest, the end-to-end tests under their own Xvfb included.
+# SKYRIFT_SANITIZE=1 runs the whole suite a second time on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+build build
+(cd build && ctest --output-on-failure -j2)
+
+if [ "${SKYRIFT_SANITIZE:-0}" = 1 ]; then
+  build build-sanitize -DSKYRIFT_SANITIZE=ON -DSKYRIFT_BENCH=OFF
+  (cd build-sanitize && ctest --output-on-failure -j2)
+fi
