@@ -5,7 +5,9 @@
 
 namespace norvello {
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t Nearest(double v) {
+  return static_cast<int32_t>(std::nearbyint(v));
+}
 
 double AngleTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   constexpr double pi = std::numbers::pi;
@@ -18,6 +20,8 @@ double AngleTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return a;
 }
 
-int32_t RandomSign(World& w) { return w.Random(2) == 1 ? 1 : -1; }
+int32_t RandomSign(World& w) {
+  return w.Random(2) == 1 ? 1 : -1;
+}
 
 }  // namespace norvello

@@ -13,9 +13,9 @@
 namespace norvello {
 
 struct TShip {
-  double X = 0;             // left of the 32 x 32 sprite; the centre is X + 16
-  double Y = 0;             // top of the sprite, y downwards; the centre is Y + 16
-  int32_t TargetX = 0;      // the point the ship steers to: its Target's position, or a waypoint
+  double X = 0;         // left of the 32 x 32 sprite; the centre is X + 16
+  double Y = 0;         // top of the sprite, y downwards; the centre is Y + 16
+  int32_t TargetX = 0;  // the point the ship steers to: its Target's position, or a waypoint
   int32_t TargetY = 0;
   double Heading = 0;       // where the nose points, radians, 0 right, pi/2 down; kept within [0, 2pi]
   double Course = 0;        // direction of motion
@@ -32,18 +32,18 @@ struct TShip {
 };
 
 struct TFire {
-  double X = 0;             // the shot's point
+  double X = 0;  // the shot's point
   double Y = 0;
-  double Angle = 0;         // direction of flight, fixed at firing
-  int32_t Life = 0;         // ticks left; live while above 0
-  TShip* Owner = nullptr;   // the ship that fired it; nil once that ship has been replaced
-  norvello::Color Color = 0;        // from the owner's Level at firing, sets the damage
+  double Angle = 0;           // direction of flight, fixed at firing
+  int32_t Life = 0;           // ticks left; live while above 0
+  TShip* Owner = nullptr;     // the ship that fired it; nil once that ship has been replaced
+  norvello::Color Color = 0;  // from the owner's Level at firing, sets the damage
 };
 
 struct TExplosion {
-  int32_t X = 0;            // left of the 64 x 64 animation, may be negative
-  int32_t Y = 0;            // top of the animation
-  int32_t Timer = 0;        // ticks left, 100 at the start
+  int32_t X = 0;      // left of the 64 x 64 animation, may be negative
+  int32_t Y = 0;      // top of the animation
+  int32_t Timer = 0;  // ticks left, 100 at the start
 };
 
 template <class T>
@@ -61,24 +61,24 @@ struct World {
   OwningList<TFire> Fires;            // in order of firing
   OwningList<TExplosion> Explosions;  // in order of start
 
-  int32_t ShipsNumber = 5;    // ships the set-up tick creates; replaced by the setting
-  int32_t ShieldEnergy = 4;   // shield of a respawned ship; replaced by the setting
-  int32_t ExpFrameCount = 50; // width of the explosion strip in frames; ten times the initial ShipsNumber
-  int32_t FrameNo = 0;        // completed ticks, 1 .. 2^24-1 after the first; 0: the next tick sets up
-  bool Busy = false;          // true while a tick runs
-  uint32_t LastShipId = 0;    // the counter behind NextShipId
+  int32_t ShipsNumber = 5;     // ships the set-up tick creates; replaced by the setting
+  int32_t ShieldEnergy = 4;    // shield of a respawned ship; replaced by the setting
+  int32_t ExpFrameCount = 50;  // width of the explosion strip in frames; ten times the initial ShipsNumber
+  int32_t FrameNo = 0;         // completed ticks, 1 .. 2^24-1 after the first; 0: the next tick sets up
+  bool Busy = false;           // true while a tick runs
+  uint32_t LastShipId = 0;     // the counter behind NextShipId
 
   // Layers, sized to the window when it is shown.
   Image RefreshImage;  // background: the desktop snapshot with the craters stamped into it
   Image ScrImg;        // back buffer, where a frame is composed
   Image SeeImg;        // what the user sees
-  Rect ScreenRect;     // the rectangle of every full-frame copy
+  Rect ScreenRect;     // the rectangle of every full-frame copy: (0, 0, W, H), right and bottom exclusive
 
   // Sprites and effect strips.
-  Image SprImage;      // the ship sheet, 320 x 528
-  Image ExpImage;      // explosion frames, 64 x 64 side by side
-  Image ListImage;     // scratch image for loading a frame file
-  Image CraterImage;   // craters, 48 x 48 side by side
+  Image SprImage;     // the ship sheet, 320 x 528
+  Image ExpImage;     // explosion frames, 64 x 64 side by side
+  Image ListImage;    // scratch image for loading a frame file
+  Image CraterImage;  // craters, 48 x 48 side by side
 
   int32_t Random(int32_t n) { return Rng->Random(n); }
   double Random() { return Rng->Random(); }
@@ -92,9 +92,16 @@ double AngleTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int32_t RandomSign(World& w);
 
 // Ships: record and life cycle.
+
+// Too many ships for the screen could leave no free spot, and a respawn would never end. With the ship
+// counts the options allow (20 ships block at most 20 x 63 x 63 spots of a 640 x 480 screen, about a
+// quarter) 10,000 failed tries in a row never happen, so the draws of a normal show are unchanged.
+constexpr int kRespawnPlacementTries = 10000;
+
 uint32_t NextShipId(World& w);
 void AddShip(World& w, int32_t clock);
 void ReplaceShip(World& w, int32_t index);
+// Placement tries at most kRespawnPlacementTries spots and then keeps the last one tried.
 void RespawnShip(World& w, TShip& s);
 void AdvanceClock(World& w, TShip& s);
 
@@ -117,7 +124,8 @@ int32_t HeadingToFrame(double h);
 void DrawShip(World& w, const TShip& s);
 
 // The frame tick: the set-up tick on the first call, a drawing tick on every later one. The set-up
-// tick calls `load_frame_files` after creating the ships; it loads ExpImage and CraterImage.
+// tick calls `load_frame_files` (when given) after creating the ships; it loads ExpImage and CraterImage.
+// Errors pass to the caller with Busy cleared and FrameNo unchanged.
 void ScrTimerTimer(World& w, const std::function<void(World&)>& load_frame_files);
 
 }  // namespace norvello

@@ -1,0 +1,52 @@
+#include <memory>
+
+#include "combat/world.h"
+
+namespace norvello {
+
+namespace {
+
+constexpr int32_t kFrameSize = 64;
+constexpr int32_t kCraterSize = 48;
+
+// The crater burns into the background for good; it shows from the next frame on.
+void StampCrater(World& w, const TExplosion& e, int32_t k) {
+  w.RefreshImage.OrRect(e.X + 8, e.Y + 8, w.CraterImage,
+                        Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize});
+}
+
+void DrawExplosionFrame(World& w, const TExplosion& e, int32_t frame) {
+  w.ScrImg.OrRect(e.X, e.Y, w.ExpImage,
+                  Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize});
+}
+
+}  // namespace
+
+void AddExplosion(World& w, int32_t cx, int32_t cy) {
+  auto e = std::make_unique<TExplosion>();
+  e->Timer = 100;
+  e->X = cx - 32;
+  e->Y = cy - 32;
+  w.Explosions.push_back(std::move(e));
+}
+
+void AgeExplosions(World& w) {
+  for (size_t i = w.Explosions.size(); i-- > 0;) {
+    TExplosion& e = *w.Explosions[i];
+    if (e.Timer <= 0) {
+      w.Explosions.erase(w.Explosions.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    e.Timer = e.Timer - 1;
+    if (e.Timer == 75) StampCrater(w, e, w.Random(4));
+  }
+}
+
+void DrawExplosions(World& w) {
+  for (const auto& e : w.Explosions) {
+    if (e->Timer <= 9) continue;
+    DrawExplosionFrame(w, *e, 10 - e->Timer / 10);
+  }
+}
+
+}  // namespace norvello

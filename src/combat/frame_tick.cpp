@@ -1,0 +1,71 @@
+#include "combat/world.h"
+
+namespace norvello {
+
+namespace {
+
+constexpr int32_t kLastFrameNo = 16777215;  // 2^24 - 1
+
+// Clears Busy however the tick ends, so that an error in one tick does not stop every later one.
+class BusyGuard {
+ public:
+  explicit BusyGuard(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyGuard() { busy_ = false; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
+  to.CopyRect(screen.Left, screen.Top, from, screen);
+}
+
+void SetUpTick(World& w, const std::function<void(World&)>& load_frame_files) {
+  for (int32_t i = 0; i < w.ShipsNumber; ++i) AddShip(w, -1 - w.Random(250));
+  if (load_frame_files) load_frame_files(w);
+}
+
+void ShipTurns(World& w) {
+  // Taken once: a replacement goes to the end and has its first turn in the next tick.
+  const auto n = static_cast<int32_t>(w.Ships.size());
+  for (int32_t i = n - 1; i >= 0; --i) {
+    TShip& s = *w.Ships[static_cast<size_t>(i)];
+    if (s.Wrecked) {
+      ReplaceShip(w, i);
+      continue;
+    }
+    if (s.Clock == -1)
+      RespawnShip(w, s);
+    else if (s.Clock >= 0)
+      MoveShip(w, static_cast<uint16_t>(i));
+    AdvanceClock(w, s);
+    if (s.Clock >= 0) DrawShip(w, s);
+  }
+}
+
+void DrawingTick(World& w) {
+  CopyFullFrame(w.ScrImg, w.RefreshImage, w.ScreenRect);
+  AgeExplosions(w);
+  DrawExplosions(w);
+  ShipTurns(w);
+  MoveFires(w);
+  DrawFires(w);
+  CopyFullFrame(w.SeeImg, w.ScrImg, w.ScreenRect);
+}
+
+}  // namespace
+
+void ScrTimerTimer(World& w, const std::function<void(World&)>& load_frame_files) {
+  if (w.Busy) return;
+  BusyGuard guard(w.Busy);
+  if (w.FrameNo == 0)
+    SetUpTick(w, load_frame_files);
+  else
+    DrawingTick(w);
+  w.FrameNo = w.FrameNo + 1;
+  if (w.FrameNo > kLastFrameNo) w.FrameNo = 1;
+}
+
+}  // namespace norvello
