@@ -1,0 +1,89 @@
+// Skyrift, the screen-saver entry point: "/s" or no argument starts Korvane from the sub-folder "Skyrift"
+// beside this program and waits for it; "/c:..." shows the options dialog; anything else does nothing.
+#include <gtk/gtk.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "common/self_test.h"
+#include "launcher/process.h"
+#include "launcher/starter_main_form.h"
+#include "settings/dialog/options_dialog.h"
+#include "settings/dialog/stored_settings.h"
+#include "settings/options.h"
+
+namespace norvello {
+namespace {
+
+// The dialog's one window: GTK starts only when it is needed, so that the saver runs without it.
+class Toolkit {
+ public:
+  void Start() {
+    if (started_) return;
+    if (!gtk_init_check(nullptr, nullptr)) {
+      throw std::runtime_error("cannot show the options dialog: no display");
+    }
+    started_ = true;
+  }
+  void HandlePendingEvents() {
+    if (!started_) return;
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+
+ private:
+  bool started_ = false;
+};
+
+void ShowOptions(Toolkit& toolkit, TfmRiftOptions& fmRiftOptions) {
+  toolkit.Start();
+  try {
+    fmRiftOptions.ShowModal();
+  } catch (const std::exception& error) {
+    // The user sees why the settings were not saved; the program then ends with the error.
+    ShowErrorMessage(error.what());
+    throw;
+  }
+}
+
+int RunSkyrift(int argc, char** argv) {
+  // Before any setting is read; a failure ends the program before anything is shown.
+  if (int rc = RunStartupSelfTest("skyrift")) return rc;
+  // The settings unit has nothing to do at start-up: the store is created on first use.
+  g_set_application_name("Skyrift");
+  Toolkit toolkit;
+  SpawnStarter starter;
+  std::unique_ptr<TfmRiftOptions> fmRiftOptions;
+
+  StarterServices services;
+  services.own_file = OwnProgramFile();
+  services.starter = &starter;
+  services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
+  services.handle_pending_events = [&toolkit] { toolkit.HandlePendingEvents(); };
+  services.show_options = [&toolkit, &fmRiftOptions] { ShowOptions(toolkit, *fmRiftOptions); };
+  // The main form first; it never shows a window.
+  TfmMain fmMain(std::move(services));
+  // The dialog, hidden: creating it reads both settings, so every run opens the store.
+  StoredRiftSettings settings(Options());
+  fmRiftOptions = std::make_unique<TfmRiftOptions>(settings);
+
+  fmMain.WMStartSaver(std::vector<std::string>(argv + 1, argv + argc));
+  return 0;
+}
+
+}  // namespace
+}  // namespace norvello
+
+int main(int argc, char** argv) {
+  // The command line is compared in the user's locale.
+  std::setlocale(LC_ALL, "");
+  try {
+    return norvello::RunSkyrift(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "skyrift: %s\n", error.what());
+    return 1;
+  }
+}

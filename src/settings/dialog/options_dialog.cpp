@@ -1,0 +1,133 @@
+#include "settings/dialog/options_dialog.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace norvello {
+namespace {
+
+// The dialog is designed at 120 pixels per inch around a 13-pixel font; it grows and shrinks with the
+// font the desktop actually gives it, so that the text keeps its room.
+constexpr double kDesignFontPixels = 13.0;
+
+double DesignScale(GtkWidget* widget) {
+  const PangoFontDescription* font = pango_context_get_font_description(gtk_widget_get_pango_context(widget));
+  double size = font ? pango_font_description_get_size(font) / static_cast<double>(PANGO_SCALE) : 0.0;
+  if (font && !pango_font_description_get_size_is_absolute(font)) {
+    double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+    size = size * (dpi > 0 ? dpi : 96.0) / 72.0;
+  }
+  return size > 0 ? std::clamp(size / kDesignFontPixels, 0.75, 3.0) : 1.0;
+}
+
+int Scaled(int design, double scale) {
+  return static_cast<int>(std::lround(design * scale));
+}
+
+// The first icon of the theme among the names, or none: the buttons work without a glyph.
+void SetGlyph(GtkWidget* button, std::initializer_list<const char*> names) {
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  for (const char* name : names) {
+    if (gtk_icon_theme_has_icon(theme, name)) {
+      gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_BUTTON));
+      gtk_button_set_always_show_image(GTK_BUTTON(button), TRUE);
+      return;
+    }
+  }
+}
+
+GtkWidget* NewLabel(const char* caption) {
+  GtkWidget* label = gtk_label_new(caption);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  return label;
+}
+
+// A slider of integer positions that shows its position above the thumb, also while it is dragged.
+GtkWidget* NewSlider(SliderRange range, int32_t position) {
+  GtkWidget* scale = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, range.min, range.max, 1);
+  gtk_scale_set_digits(GTK_SCALE(scale), 0);
+  gtk_scale_set_draw_value(GTK_SCALE(scale), TRUE);
+  gtk_scale_set_value_pos(GTK_SCALE(scale), GTK_POS_TOP);
+  gtk_range_set_round_digits(GTK_RANGE(scale), 0);
+  gtk_range_set_increments(GTK_RANGE(scale), 1, 2);
+  for (int32_t mark = range.min; mark <= range.max; ++mark) {
+    gtk_scale_add_mark(GTK_SCALE(scale), mark, GTK_POS_BOTTOM, nullptr);
+  }
+  gtk_range_set_value(GTK_RANGE(scale), position);
+  gtk_widget_set_hexpand(scale, TRUE);
+  return scale;
+}
+
+int32_t Position(GtkWidget* slider) {
+  return static_cast<int32_t>(std::lround(gtk_range_get_value(GTK_RANGE(slider))));
+}
+
+}  // namespace
+
+ModalResult TfmRiftOptions::ShowModal() {
+  GtkWidget* dialog = gtk_dialog_new();
+  gtk_window_set_title(GTK_WINDOW(dialog), "Skyrift Options");
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+  const double scale = DesignScale(dialog);
+
+  // Panel1: the two labelled sliders.
+  GtkWidget* panel1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_widget_set_margin_start(panel1, Scaled(16, scale));
+  gtk_widget_set_margin_end(panel1, Scaled(13, scale));
+  gtk_widget_set_margin_top(panel1, Scaled(16, scale));
+  gtk_widget_set_vexpand(panel1, TRUE);
+  GtkWidget* label1 = NewLabel("Ships number:");
+  GtkWidget* tbShips = NewSlider(kShipsRange, form_.ShipsPosition());
+  GtkWidget* label2 = NewLabel("Shield:");
+  GtkWidget* tbShield = NewSlider(kShieldRange, form_.ShieldPosition());
+  gtk_widget_set_margin_bottom(tbShips, Scaled(8, scale));
+  gtk_box_pack_start(GTK_BOX(panel1), label1, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(panel1), tbShips, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(panel1), label2, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(panel1), tbShield, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), panel1, TRUE, TRUE, 0);
+
+  // Panel2: the buttons, OK before Cancel. Esc closes a dialog with no response of OK.
+  GtkWidget* bbOk = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  GtkWidget* bbCancel = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+  SetGlyph(bbOk, {"gtk-ok", "dialog-ok", "object-select-symbolic"});
+  SetGlyph(bbCancel, {"gtk-cancel", "dialog-cancel", "window-close-symbolic"});
+  for (GtkWidget* button : {bbOk, bbCancel}) {
+    gtk_widget_set_size_request(button, Scaled(80, scale), -1);
+    gtk_widget_set_margin_bottom(button, Scaled(6, scale));
+  }
+  gtk_widget_set_margin_end(bbOk, Scaled(10, scale));
+  gtk_widget_set_margin_end(bbCancel, Scaled(13, scale));
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+
+  gtk_widget_set_size_request(dialog, Scaled(345, scale), Scaled(220, scale));
+  gtk_widget_show_all(dialog);
+  gtk_widget_grab_focus(tbShips);
+
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  form_.SetShipsPosition(Position(tbShips));
+  form_.SetShieldPosition(Position(tbShield));
+  gtk_widget_destroy(dialog);
+  // The window leaves the screen before anything else happens (a report of a refused write, the end).
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+
+  return form_.Close(response == GTK_RESPONSE_OK ? mrOk : mrCancel);
+}
+
+void ShowErrorMessage(const std::string& message) {
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                          message.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), "Skyrift");
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+}  // namespace norvello

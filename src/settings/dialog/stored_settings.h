@@ -1,0 +1,22 @@
+// The dialog's view of the settings store.
+#pragma once
+
+#include "settings/dialog/options_form.h"
+#include "settings/options.h"
+
+namespace norvello {
+
+class StoredRiftSettings final : public RiftSettings {
+ public:
+  explicit StoredRiftSettings(TRiftOptions& store) : store_(store) {}
+  int32_t GetShipsNumber() override { return store_.GetShipsNumber(); }
+  int32_t GetShieldEnergy() override { return store_.GetShieldEnergy(); }
+  void SetShipsNumber(int32_t value) override { store_.SetShipsNumber(value); }
+  void SetShieldEnergy(int32_t value) override { store_.SetShieldEnergy(value); }
+  void UpdateFile() override { store_.UpdateFile(); }
+
+ private:
+  TRiftOptions& store_;
+};
+
+}  // namespace norvello

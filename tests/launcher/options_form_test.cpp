@@ -1,0 +1,182 @@
+// The options dialog without its widgets: loading clamps, OK saves in order, anything else saves nothing.
+#include "settings/dialog/options_form.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "settings/dialog/stored_settings.h"
+
+namespace norvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store that records every call and can refuse one write.
+class RecordingSettings final : public RiftSettings {
+ public:
+  RecordingSettings(int32_t ships, int32_t shield) : ships_(ships), shield_(shield) {}
+  int32_t GetShipsNumber() override { return Record("get ships"), ships_; }
+  int32_t GetShieldEnergy() override { return Record("get shield"), shield_; }
+  void SetShipsNumber(int32_t value) override { Record("set ships " + std::to_string(value)); }
+  void SetShieldEnergy(int32_t value) override { Record("set shield " + std::to_string(value)); }
+  void UpdateFile() override { Record("update"); }
+
+  std::vector<std::string> calls;
+  std::optional<std::string> refuse;  // the call that throws, after it is recorded
+
+ private:
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    if (refuse && call.rfind(*refuse, 0) == 0) throw std::runtime_error("refused: " + call);
+  }
+  int32_t ships_;
+  int32_t shield_;
+};
+
+TEST(RiftOptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
+  const struct {
+    int32_t stored_ships, stored_shield, ships, shield;
+  } cases[] = {
+      {4, 4, 4, 4},   {2, 1, 2, 1},     {20, 20, 20, 20},           {50, 0, 20, 1},
+      {1, 21, 2, 20}, {-3, -3, 2, 1},   {INT_MAX, INT_MAX, 20, 20}, {INT_MIN, INT_MIN, 2, 1},
+      {3, 2, 3, 2},   {19, 19, 19, 19},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored_ships) + " ships, " + std::to_string(c.stored_shield) + " shield");
+    RecordingSettings settings(c.stored_ships, c.stored_shield);
+    RiftOptionsForm form(settings);
+    EXPECT_EQ(form.ShipsPosition(), c.ships);
+    EXPECT_EQ(form.ShieldPosition(), c.shield);
+    EXPECT_EQ(settings.calls, (std::vector<std::string>{"get ships", "get shield"}));
+  }
+}
+
+TEST(RiftOptionsForm, OkWritesShipsThenShieldThenFlushes) {
+  RecordingSettings settings(50, 0);
+  RiftOptionsForm form(settings);
+  settings.calls.clear();
+  EXPECT_EQ(form.Close(mrOk), mrOk);
+  // Untouched sliders still write their clamped positions.
+  EXPECT_EQ(settings.calls, (std::vector<std::string>{"set ships 20", "set shield 1", "update"}));
+
+  RecordingSettings moved(4, 4);
+  RiftOptionsForm moved_form(moved);
+  moved_form.SetShipsPosition(13);
+  moved_form.SetShieldPosition(99);  // a slider never leaves its range
+  moved.calls.clear();
+  moved_form.Close(mrOk);
+  EXPECT_EQ(moved.calls, (std::vector<std::string>{"set ships 13", "set shield 20", "update"}));
+}
+
+TEST(RiftOptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
+  for (const ModalResult result : {mrCancel, mrNone}) {
+    RecordingSettings settings(4, 4);
+    RiftOptionsForm form(settings);
+    form.SetShipsPosition(9);
+    form.SetShieldPosition(9);
+    settings.calls.clear();
+    EXPECT_EQ(form.Close(result), result);
+    EXPECT_TRUE(settings.calls.empty());
+  }
+}
+
+TEST(RiftOptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
+  const struct {
+    const char* refused;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"set ships", {"set ships 4"}},
+      {"set shield", {"set ships 4", "set shield 4"}},
+      {"update", {"set ships 4", "set shield 4", "update"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    RecordingSettings settings(4, 4);
+    RiftOptionsForm form(settings);
+    settings.calls.clear();
+    settings.refuse = c.refused;
+    EXPECT_THROW(form.Close(mrOk), std::runtime_error);
+    EXPECT_EQ(settings.calls, c.calls);
+  }
+}
+
+// The same with the real settings file.
+class StoredOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "skyrift-options-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    app_data_ = pattern;
+    fs::create_directories(Folder());
+  }
+  void TearDown() override { fs::remove_all(app_data_); }
+
+  fs::path Folder() const { return app_data_ / "Norvello" / "Skyrift"; }
+  fs::path File() const { return Folder() / "Skyrift.ini"; }
+  void Write(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
+  std::string Read() const {
+    std::ifstream in(File(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path app_data_;
+};
+
+TEST_F(StoredOptionsTest, OkReplacesOutOfRangeValuesWithTheNearerEnd) {
+  Write("[Phisics]\nShipsNumber=50\nShieldEnergy=0\n");
+  TRiftOptions store(app_data_);
+  StoredRiftSettings settings(store);
+  RiftOptionsForm form(settings);
+  form.Close(mrOk);
+  EXPECT_EQ(Read(), "[Phisics]\nShipsNumber=20\nShieldEnergy=1\n");
+}
+
+TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
+  TRiftOptions store(app_data_);
+  StoredRiftSettings settings(store);
+  RiftOptionsForm form(settings);
+  EXPECT_EQ(form.ShipsPosition(), 4);
+  EXPECT_EQ(form.ShieldPosition(), 4);
+  form.Close(mrOk);
+  TRiftOptions reread(app_data_);
+  EXPECT_EQ(reread.GetShipsNumber(), 4);
+  EXPECT_EQ(reread.GetShieldEnergy(), 4);
+}
+
+TEST_F(StoredOptionsTest, CancelLeavesTheFileByteForByte) {
+  const std::string text = "; mine\r\n[Phisics]\r\nShipsNumber = 50\r\nShieldEnergy=0\r\n";
+  Write(text);
+  TRiftOptions store(app_data_);
+  StoredRiftSettings settings(store);
+  RiftOptionsForm form(settings);
+  form.SetShipsPosition(7);
+  form.Close(mrCancel);
+  EXPECT_EQ(Read(), text);
+}
+
+TEST_F(StoredOptionsTest, ARefusedWriteNamesTheFileAndLeavesItIntact) {
+  // A file that is not text is not ours to overwrite: the store refuses the write.
+  const std::string text = std::string("[Phisics]\nShipsNumber=9\0\n", 25);
+  Write(text);
+  TRiftOptions store(app_data_);
+  StoredRiftSettings settings(store);
+  RiftOptionsForm form(settings);
+  try {
+    form.Close(mrOk);
+    FAIL() << "the write was not refused";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find(File().string()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(Read(), text);
+}
+
+}  // namespace
+}  // namespace norvello

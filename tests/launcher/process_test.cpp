@@ -1,0 +1,156 @@
+// The real start of Korvane: a helper program stands in for it in a folder laid out like the installation.
+#include "launcher/process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "launcher/starter_main_form.h"
+
+namespace norvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when this process has no child left, running or unreaped.
+bool NoChildLeft() {
+  return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+std::map<std::string, std::string> ReadReport(const fs::path& file) {
+  std::map<std::string, std::string> report;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return report;
+}
+
+// A folder with skyrift's place and Skyrift/Korvane (the helper) beside it.
+class KorvaneFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "skyrift-launch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = fs::canonical(pattern);
+    fs::create_directory(root_ / "Skyrift");
+    fs::copy_file(FAKE_KORVANE, root_ / "Skyrift" / "Korvane");
+    setenv("FAKE_KORVANE_REPORT", (root_ / "report").c_str(), 1);
+    setenv("FAKE_KORVANE_RELEASE", (root_ / "release").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("FAKE_KORVANE_REPORT");
+    unsetenv("FAKE_KORVANE_RELEASE");
+    unsetenv("FAKE_KORVANE_FD");
+    fs::remove_all(root_);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForItsEnd) {
+  // A descriptor of ours that Korvane must not inherit.
+  const int ours = open("/dev/null", O_RDONLY);
+  ASSERT_GE(ours, 0);
+  setenv("FAKE_KORVANE_FD", std::to_string(ours).c_str(), 1);
+
+  SpawnStarter starter;
+  int polls = 0;
+  StarterServices services;
+  services.own_file = root_ / "skyrift";
+  services.starter = &starter;
+  services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause / 10); };
+  // Korvane ends only once Skyrift has polled and handled its events.
+  services.handle_pending_events = [&] {
+    if (polls++ == 0) std::ofstream(root_ / "release").put('\n');
+  };
+  services.show_options = [] { FAIL() << "no dialog for /s"; };
+  TfmMain fmMain(std::move(services));
+  fmMain.WMStartSaver({"/S"});
+  close(ours);
+
+  EXPECT_GE(polls, 1);
+  EXPECT_TRUE(NoChildLeft());
+  const auto report = ReadReport(root_ / "report");
+  EXPECT_EQ(report.at("cwd"), (root_ / "Skyrift").string());
+  EXPECT_EQ(report.at("argc"), "1");
+  EXPECT_EQ(report.at("argv0"), (root_ / "Skyrift" / "Korvane").string());
+  EXPECT_EQ(report.at("fd"), "closed");
+}
+
+TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {
+  std::ofstream(root_ / "release").put('\n');
+  SpawnStarter starter;
+  auto korvane = starter.Start(root_ / "Skyrift" / "Korvane", root_ / "Skyrift");
+  ASSERT_NE(korvane, nullptr);
+  const pid_t pid = dynamic_cast<SpawnedProcess&>(*korvane).Pid();
+  while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(korvane->HasEnded());  // asked again after the end
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_TRUE(NoChildLeft());
+  EXPECT_EQ(ReadReport(root_ / "report").at("cwd"), (root_ / "Skyrift").string());
+}
+
+TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
+  fs::create_directory(root_ / "Skyrift" / "folder");
+  std::ofstream(root_ / "Skyrift" / "text") << "no program\n";
+  fs::copy_file(root_ / "Skyrift" / "text", root_ / "Skyrift" / "script");
+  fs::permissions(root_ / "Skyrift" / "script", fs::perms::owner_all);
+  fs::permissions(root_ / "Skyrift" / "text", fs::perms::owner_read | fs::perms::owner_write);
+  const struct {
+    fs::path program;
+    fs::path folder;
+  } cases[] = {
+      {root_ / "Skyrift" / "missing", root_ / "Skyrift"},
+      {root_ / "Skyrift" / "Korvane", root_ / "missing"},
+      {root_ / "Skyrift" / "folder", root_ / "Skyrift"},
+      {root_ / "Skyrift" / "text", root_ / "Skyrift"},    // not executable
+      {root_ / "Skyrift" / "script", root_ / "Skyrift"},  // executable, but no program format
+  };
+  SpawnStarter starter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.string() + " in " + c.folder.string());
+    EXPECT_EQ(starter.Start(c.program, c.folder), nullptr);
+    EXPECT_TRUE(NoChildLeft());
+  }
+  EXPECT_FALSE(fs::exists(root_ / "report"));
+}
+
+TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
+  fs::remove(root_ / "Skyrift" / "Korvane");
+  SpawnStarter starter;
+  std::vector<long> pauses;
+  StarterServices services;
+  services.own_file = root_ / "skyrift";
+  services.starter = &starter;
+  services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
+  services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
+  TfmMain fmMain(std::move(services));
+  fmMain.WMStartSaver({});
+  EXPECT_EQ(pauses, std::vector<long>{1000});
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(OwnProgramFile, IsTheRunningProgramWhateverTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path("/");
+  const fs::path own = OwnProgramFile();
+  fs::current_path(before);
+  EXPECT_TRUE(own.is_absolute());
+  EXPECT_EQ(own.filename(), "launcher_tests");
+}
+
+}  // namespace
+}  // namespace norvello
