@@ -1,0 +1,71 @@
+// A world of 640 x 480 on a scripted generator, and small helpers to put ships, shots and explosions in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <numbers>
+
+#include "combat/world.h"
+#include "support/scripted_random.h"
+
+namespace norvello::testing {
+
+constexpr double kPi = std::numbers::pi;
+
+class WorldTest : public ::testing::Test {
+ protected:
+  WorldTest() : w(640, 480, rng) {}
+  void TearDown() override { rng.ExpectAllConsumed(); }
+
+  // A ship appended through AddShip (so it has its Id), then placed and flying.
+  TShip& Flying(double x, double y, double heading = 0, uint16_t level = 0) {
+    AddShip(w, 0);
+    TShip& s = *w.Ships.back();
+    s.X = x;
+    s.Y = y;
+    s.Heading = heading;
+    s.Course = heading;
+    s.Level = level;
+    s.Shield = 100;
+    return s;
+  }
+  TShip& Waiting(double x = 0, double y = 0, int32_t clock = -100) {
+    AddShip(w, clock);
+    TShip& s = *w.Ships.back();
+    s.X = x;
+    s.Y = y;
+    return s;
+  }
+  // A ship that neither picks, scans nor fires and steers straight along `heading` to a far waypoint:
+  // its move draws nothing.
+  TShip& Cruising(double x, double y, uint16_t level = 0) {
+    TShip& s = Flying(x, y, 0, level);
+    s.Evading = true;
+    s.TargetX = static_cast<int32_t>(x) + 5000;
+    s.TargetY = static_cast<int32_t>(y);
+    return s;
+  }
+  TFire& Shot(double x, double y, double angle, Color color, TShip* owner = nullptr, int32_t life = 40) {
+    w.Fires.push_back(std::make_unique<TFire>());
+    TFire& f = *w.Fires.back();
+    f.X = x;
+    f.Y = y;
+    f.Angle = angle;
+    f.Color = color;
+    f.Owner = owner;
+    f.Life = life;
+    return f;
+  }
+  int32_t IndexOf(const TShip& s) const {
+    for (size_t i = 0; i < w.Ships.size(); ++i)
+      if (w.Ships[i].get() == &s) return static_cast<int32_t>(i);
+    return -1;
+  }
+
+  ScriptedRandom rng;
+  World w;
+};
+
+}  // namespace norvello::testing
