@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "../common/scratch.h"
@@ -128,21 +130,29 @@ TEST_F(OptionsTest, TheFolderIsTheUsersConfigurationFolder) {
 }
 
 // The one store of the program: a failed creation leaves nothing behind, and the next call tries again.
+// Checked in a child process, which starts without a store whatever this one did before.
 TEST_F(OptionsTest, OptionsIsCreatedOnceAndRetriedAfterAFailure) {
-  {
-    EnvVar xdg("XDG_CONFIG_HOME", std::nullopt);
-    EnvVar home("HOME", "");
-    try {
-      Options();
-      FAIL() << "no error";
-    } catch (const ECheckError& e) {
-      EXPECT_STREQ(e.what(), "Failed to find folder path");
-    }
-  }
-  EnvVar xdg("XDG_CONFIG_HOME", app_data_.path().string());
-  TRiftOptions& first = Options();
-  EXPECT_EQ(first.FileName(), File());
-  EXPECT_EQ(&Options(), &first);
+  const std::filesystem::path app_data = app_data_.path();
+  const std::filesystem::path expected = File();
+  EXPECT_EXIT(
+      {
+        std::string failure;
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("HOME", "", 1);
+        try {
+          Options();
+          failure += "no error without a home; ";
+        } catch (const ECheckError& e) {
+          if (std::string(e.what()) != "Failed to find folder path") failure += e.what();
+        }
+        ::setenv("XDG_CONFIG_HOME", app_data.c_str(), 1);
+        TRiftOptions& first = Options();
+        if (first.FileName() != expected) failure += "file " + first.FileName().string() + "; ";
+        if (&Options() != &first) failure += "a second instance; ";
+        std::cerr << failure;
+        std::exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
