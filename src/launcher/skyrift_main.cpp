@@ -44,7 +44,7 @@ void ShowOptions(Toolkit& toolkit, TfmRiftOptions& fmRiftOptions) {
     fmRiftOptions.ShowModal();
   } catch (const std::exception& error) {
     // The user sees why the settings were not saved; the program then ends with the error.
-    ShowErrorMessage(error.what());
+    ShowErrorMessage("The settings could not be saved.", error.what());
     throw;
   }
 }

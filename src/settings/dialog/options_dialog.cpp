@@ -120,9 +120,10 @@ ModalResult TfmRiftOptions::ShowModal() {
   return form_.Close(response == GTK_RESPONSE_OK ? mrOk : mrCancel);
 }
 
-void ShowErrorMessage(const std::string& message) {
+void ShowErrorMessage(const std::string& summary, const std::string& details) {
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                                          message.c_str());
+                                          summary.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", details.c_str());
   gtk_window_set_title(GTK_WINDOW(box), "Skyrift");
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(box));

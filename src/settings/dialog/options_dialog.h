@@ -22,7 +22,8 @@ class TfmRiftOptions {
   RiftOptionsForm form_;
 };
 
-// The error report: a modal message box with the program's title (GTK must be initialised).
-void ShowErrorMessage(const std::string& message);
+// The error report: a modal message box with the program's title, a one-line summary and the error's own
+// message below it (GTK must be initialised).
+void ShowErrorMessage(const std::string& summary, const std::string& details);
 
 }  // namespace norvello

@@ -1,0 +1,61 @@
+# Shared by Skyrift's end-to-end tests. Source after lib.sh.
+
+# Exits with 77 (skipped) when a tool the test cannot do without is not installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# GTK without the accessibility bus and the session's settings; a sanitizer build keeps quiet about what
+# GTK and its libraries leave behind at exit.
+quiet_gtk() {
+  export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/skyrift_lsan.supp"
+}
+
+# A settings folder of the test's own: $XDG_CONFIG_HOME/Norvello/Skyrift/Skyrift.ini is $SETTINGS.
+private_settings() {
+  WORK=$(mktemp -d /tmp/skyrift-e2e.XXXXXX)
+  export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
+  mkdir -p "$HOME"
+  SETTINGS=$XDG_CONFIG_HOME/Norvello/Skyrift/Skyrift.ini
+}
+
+# The id of the one visible window named exactly NAME, once it appears (empty after TENTHS).
+find_window() {
+  local name=$1 tenths=${2:-150} ids
+  while [ "$tenths" -gt 0 ]; do
+    ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+    [ -n "$ids" ] && { echo "$ids"; return 0; }
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+
+# wait_exit PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE; kills it and
+# fails when it has not ended in time.
+wait_exit() {
+  local pid=$1 tenths=${2:-200} stat state
+  while [ "$tenths" -gt 0 ]; do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || stat=") Z"
+    state=${stat##*) }
+    if [ "${state%% *}" = Z ]; then
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 1
+}

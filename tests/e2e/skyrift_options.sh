@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Skyrift's options dialog on a private X server: OK saves (clamped, or as moved), Cancel, Esc and the close
+# box leave the settings file byte for byte, a refused write is reported and ends Skyrift with an error,
+# and without a display "/c:" ends with one line on standard error.
+# Usage: skyrift_options.sh SKYRIFT REQUEST_CLOSE SCREENSHOT_DIR
+set -uo pipefail
+SKYRIFT=$1
+REQUEST_CLOSE=$2
+SHOTS=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/skyrift_common.sh"
+need_tools Xvfb xdotool cmp
+quiet_gtk
+private_settings
+trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+
+# Without a display (checked before the X server exists).
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SKYRIFT" /c:1234 2>"$WORK/err")
+rc=$?
+[ "$rc" = 1 ] || fail "/c: without a display: exit code $rc, expected 1"
+[ -z "$out" ] || fail "/c: without a display wrote to standard output: $out"
+[ "$(wc -l <"$WORK/err")" = 1 ] || fail "/c: without a display: not one line on standard error: $(cat "$WORK/err")"
+[ -d "$(dirname "$SETTINGS")" ] || fail "the settings folder was not created"
+echo "ok: without a display: $(cat "$WORK/err")"
+
+start_xvfb 1024x768x24 || fail "no X server"
+
+# open_dialog ARGUMENT: starts Skyrift, sets SKY (its pid) and WIN (the dialog), and gives it the focus.
+open_dialog() {
+  "$SKYRIFT" "$1" 2>>"$WORK/err" &
+  SKY=$!
+  WIN=$(find_window "Skyrift Options") || fail "no dialog for $1"
+  xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
+  sleep 0.3
+}
+
+# close_with HOW...: xdotool key names, or "close-box"; then Skyrift must end with code 0.
+close_with() {
+  if [ "$1" = close-box ]; then
+    "$REQUEST_CLOSE" "$WIN" || fail "cannot ask the dialog to close"
+  else
+    xdotool key --clearmodifiers --delay 60 "$@" || fail "xdotool key $*"
+  fi
+  wait_exit "$SKY" 150 || fail "Skyrift did not end after $*"
+  [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE after $*"
+}
+
+write_settings() { printf "$1" >"$SETTINGS"; }
+
+expect_settings() {
+  local want
+  want=$(printf "$1")
+  [ "$(cat "$SETTINGS")" = "$want" ] || fail "$2: settings file is <$(cat "$SETTINGS")>, expected <$want>"
+  echo "ok: $2"
+}
+
+# Enter without touching the sliders: stored values out of range come back as the nearer ends.
+write_settings '[Phisics]\nShipsNumber=50\nShieldEnergy=0\n'
+open_dialog /c:
+command -v import >/dev/null && import -window root "$SHOTS/skyrift-options.png"
+geometry=$(xdotool getwindowgeometry "$WIN")
+close_with Return
+expect_settings '[Phisics]\nShipsNumber=20\nShieldEnergy=1\n' "Enter writes the clamped values"
+echo "$geometry" | grep -q 'Position: [0-9]*,[0-9]* ' || fail "no geometry: $geometry"
+read -r x y < <(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+read -r w h < <(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ $((2 * x + w - 1024)) -ge -2 ] && [ $((2 * x + w - 1024)) -le 2 ] &&
+  [ $((2 * y + h - 768)) -ge -2 ] && [ $((2 * y + h - 768)) -le 2 ] ||
+  fail "the dialog is not centred: $w x $h at $x,$y on 1024 x 768"
+echo "ok: the dialog is centred ($w x $h at $x,$y)"
+
+# Moved sliders are saved as moved, in the upper-case form of the command.
+write_settings '[Phisics]\nShipsNumber=12\nShieldEnergy=5\n'
+open_dialog /C:0x1A2B
+close_with Left Left Left Tab Right Right KP_Enter
+expect_settings '[Phisics]\nShipsNumber=9\nShieldEnergy=7\n' "the moved sliders are saved with Enter"
+
+# Cancel, Esc and the close box keep the file byte for byte, even after the sliders moved.
+original='; my settings\r\n[Phisics]\r\nShipsNumber = 50\r\nShieldEnergy=0\r\n[Other]\r\nKey=1\r\n'
+for how in Escape alt+c close-box; do
+  write_settings "$original"
+  cp "$SETTINGS" "$WORK/before"
+  open_dialog /c:
+  xdotool key --delay 60 Left Left Tab Right || fail "cannot move the sliders"
+  close_with "$how"
+  cmp -s "$SETTINGS" "$WORK/before" || fail "$how changed the settings file"
+  echo "ok: $how leaves the settings file as it was"
+done
+
+# A write the store refuses (a file that is not text is not ours to overwrite): an error box that names the
+# file, then Skyrift ends with an error and the file stays as it was.
+printf '[Phisics]\nShipsNumber=9\0\n' >"$SETTINGS"
+cp "$SETTINGS" "$WORK/before"
+: >"$WORK/err"
+open_dialog /c:
+xdotool key --clearmodifiers Return
+box=$(find_window Skyrift) || fail "no error box for a refused write"
+command -v import >/dev/null && import -window root "$SHOTS/skyrift-options-error.png"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_exit "$SKY" 150 || fail "Skyrift did not end after the error"
+[ "$EXIT_CODE" != 0 ] || fail "Skyrift ended with 0 after a refused write"
+cmp -s "$SETTINGS" "$WORK/before" || fail "the refused write changed the settings file"
+grep -qF "$SETTINGS" "$WORK/err" || fail "the error does not name the file: $(cat "$WORK/err")"
+echo "ok: a refused write is reported and ends Skyrift with $EXIT_CODE: $(cat "$WORK/err")"

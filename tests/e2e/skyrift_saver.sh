@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The installed pair on a private X server: "/s" starts Korvane from bin/Skyrift/ (its window appears) and a
+# key press ends both programs; with Korvane's file missing Skyrift ends silently after its pause; a command
+# that does nothing still opens the settings store.
+# Usage: skyrift_saver.sh BUILD_DIR
+set -uo pipefail
+BUILD=$1
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/skyrift_common.sh"
+need_tools Xvfb xdotool cmake pgrep
+quiet_gtk
+private_settings
+trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+
+prefix=$WORK/prefix
+cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$WORK/install.log")"
+[ -x "$prefix/bin/skyrift" ] || fail "the installation has no bin/skyrift"
+[ -x "$prefix/bin/Skyrift/Korvane" ] || fail "the installation has no bin/Skyrift/Korvane beside bin/skyrift"
+
+start_xvfb 800x600x24 || fail "no X server"
+
+# Started through a link from elsewhere, from another folder and under another name: Korvane is found
+# beside Skyrift's own file all the same.
+mkdir -p "$WORK/elsewhere"
+ln -s "$prefix/bin/skyrift" "$WORK/elsewhere/skyrift"
+(cd / && exec -a not-skyrift "$WORK/elsewhere/skyrift" /S) >"$WORK/out" 2>"$WORK/err" &
+SKY=$!
+korvane=
+for _ in $(seq 100); do
+  korvane=$(pgrep -P "$SKY" | head -n 1)
+  [ -n "$korvane" ] && break
+  sleep 0.1
+done
+[ -n "$korvane" ] || fail "Skyrift did not start Korvane"
+[ "$(readlink "/proc/$korvane/exe")" = "$(readlink -f "$prefix/bin/Skyrift/Korvane")" ] ||
+  fail "Skyrift started $(readlink "/proc/$korvane/exe")"
+[ "$(readlink "/proc/$korvane/cwd")" = "$(readlink -f "$prefix/bin/Skyrift")" ] ||
+  fail "Korvane runs in $(readlink "/proc/$korvane/cwd")"
+[ "$(tr '\0' '\n' <"/proc/$korvane/cmdline" | wc -l)" = 1 ] ||
+  fail "Korvane got arguments: $(tr '\0' ' ' <"/proc/$korvane/cmdline")"
+echo "ok: Korvane started in $(readlink "/proc/$korvane/cwd") without arguments"
+
+window=
+for _ in $(seq 150); do
+  window=$(xdotool search --onlyvisible --name '' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "Korvane's window did not appear"
+echo "ok: Korvane's window $window appeared"
+
+# What Skyrift spends while it waits (seen, not judged: the machine is shared).
+ticks() { awk '{print $14 + $15}' "/proc/$SKY/stat"; }
+before=$(ticks)
+sleep 2
+echo "info: Skyrift used $(($(ticks) - before)) clock ticks of processor time in 2 s of waiting"
+
+xdotool mousemove 400 300 >/dev/null 2>&1
+xdotool windowfocus "$window" >/dev/null 2>&1
+xdotool key space || fail "xdotool key"
+wait_exit "$SKY" 150 || fail "Skyrift did not end after a key press in Korvane"
+[ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE"
+kill -0 "$korvane" 2>/dev/null && fail "Korvane still runs after Skyrift ended"
+echo "ok: a key press ended Korvane and Skyrift"
+
+# Korvane's file missing: nothing shown, the end after the pause, exit code 0.
+mkdir -p "$WORK/lone/Skyrift"
+cp "$prefix/bin/skyrift" "$WORK/lone/skyrift"
+rm -rf "$XDG_CONFIG_HOME"
+start=$(date +%s%N)
+"$WORK/lone/skyrift" /s >"$WORK/out" 2>"$WORK/err"
+rc=$?
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$rc" = 0 ] || fail "without Korvane Skyrift ended with $rc"
+[ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "without Korvane Skyrift said: $(cat "$WORK/out" "$WORK/err")"
+[ "$elapsed" -ge 900 ] || fail "without Korvane Skyrift ended after $elapsed ms, before its pause"
+[ -z "$(xdotool search --onlyvisible --name '' 2>/dev/null)" ] || fail "a window was left on the screen"
+[ -d "$XDG_CONFIG_HOME/Norvello/Skyrift" ] || fail "the /s run did not open the settings store"
+echo "ok: without Korvane Skyrift ended silently after $elapsed ms"
+
+# A command that does nothing ends at once, but still opens the store.
+rm -rf "$XDG_CONFIG_HOME"
+"$prefix/bin/skyrift" /p 1234 >"$WORK/out" 2>"$WORK/err" || fail "/p 1234 ended with $?"
+[ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "/p 1234 said: $(cat "$WORK/out" "$WORK/err")"
+[ -d "$XDG_CONFIG_HOME/Norvello/Skyrift" ] || fail "the /p run did not open the settings store"
+echo "ok: /p 1234 does nothing but open the settings store"
