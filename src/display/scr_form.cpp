@@ -1,0 +1,125 @@
+#include "display/scr_form.h"
+
+#include <exception>
+#include <ostream>
+
+#include "display/show.h"
+#include "platform/command_line.h"
+
+namespace norvello {
+
+TScrForm::TScrForm(ScrFormOptions options, ShowFactory make_show, std::function<uint64_t()> clock_seed,
+                   std::ostream& errors)
+    : options_(std::move(options)),
+      make_show_(std::move(make_show)),
+      clock_seed_(std::move(clock_seed)),
+      errors_(errors),
+      show_(make_show_()),
+      topmost_(!options_.hack_mode && options_.argument1 && IsSaverSwitch(*options_.argument1)) {}
+
+void TScrForm::StartShow(SaverWindow& window, ShowPort& show) {
+  const Image snapshot = window.Snapshot();
+  shown_width_ = snapshot.Width();
+  shown_height_ = snapshot.Height();
+  show.Start(snapshot, options_.seed ? *options_.seed : clock_seed_());
+  // The visible layer lives where the window presents from, so a frame reaches the screen uncopied.
+  window.BindVisible(show.Visible());
+}
+
+void TScrForm::FormShow(SaverWindow& window) {
+  StartShow(window, *show_);
+  // A daemon's window keeps the daemon's cursor handling.
+  if (!options_.hack_mode) window.HideCursor();
+  window.EnableTimer(true);
+}
+
+void TScrForm::ScrTimerTimer(SaverWindow& window) {
+  if (closed_) return;
+  try {
+    show_->Tick();
+  } catch (const FrameFileError& e) {
+    // The set-up tick cannot be repeated, and without its pictures there is no show.
+    exit_code_ = 1;
+    exit_message_ = e.what();
+    window.EnableTimer(false);
+    window.Close();
+    return;
+  } catch (const std::exception& e) {
+    errors_ << "Korvane: " << e.what() << std::endl;
+    return;
+  }
+  if (!show_->Changed().empty()) window.Present(show_->Visible(), show_->Changed());
+}
+
+void TScrForm::FormKeyDown(SaverWindow& window) {
+  window.Close();
+}
+
+void TScrForm::FormMouseDown(SaverWindow& window) {
+  window.Close();
+}
+
+void TScrForm::FormMouseMove(SaverWindow& window, int32_t x, int32_t y) {
+  if (mouse_start_x_ == -1) {
+    mouse_start_x_ = x;
+    return;
+  }
+  if (x != mouse_start_x_) {
+    window.Close();
+    return;
+  }
+  if (mouse_start_y_ == -1) {
+    mouse_start_y_ = y;
+  } else if (y != mouse_start_y_) {
+    window.Close();
+  }
+}
+
+void TScrForm::OnEvent(SaverWindow& window, const WindowEvent& event) {
+  using Kind = WindowEvent::Kind;
+  switch (event.kind) {
+    case Kind::Close:
+    case Kind::Destroyed:
+      window.Close();
+      return;
+    case Kind::Resize:
+      // A hack follows its window: a fresh show at the new size over a fresh background.
+      if (options_.hack_mode && (event.x != shown_width_ || event.y != shown_height_) && event.x > 0 &&
+          event.y > 0) {
+        // The old show stays until the window presents from the new one.
+        auto fresh = make_show_();
+        StartShow(window, *fresh);
+        show_ = std::move(fresh);
+        window.Present(show_->Visible(), {show_->Visible().Bounds()});
+      }
+      return;
+    default:
+      break;
+  }
+  // The daemon ends a hack on input itself.
+  if (options_.hack_mode) return;
+  switch (event.kind) {
+    case Kind::Key:
+      FormKeyDown(window);
+      break;
+    case Kind::Button:
+      FormMouseDown(window);
+      break;
+    case Kind::Motion:
+      FormMouseMove(window, event.x, event.y);
+      break;
+    default:
+      break;
+  }
+}
+
+void TScrForm::FormClose(SaverWindow& window) {
+  if (closed_) return;
+  closed_ = true;
+  window.EnableTimer(false);
+  if (!options_.argument1) return;
+  // Not a number ("/s" among them) or no such window: nothing is sent, the program still ends.
+  if (const auto number = ParseWindowNumber(*options_.argument1)) window.SendCloseRequest(*number);
+}
+
+}  // namespace norvello

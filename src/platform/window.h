@@ -1,0 +1,69 @@
+// The small window layer that Korvane's saver window is written against. A backend (x11/, headless/)
+// owns the loop and drives a WindowClient, the way the X screen-saver framework drives a hack: the
+// client never sleeps, never waits and never owns the loop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/image.h"
+
+namespace norvello {
+
+struct WindowEvent {
+  enum class Kind {
+    Key,        // any key pressed, modifiers included
+    Button,     // any mouse button pressed; x, y: pointer position in the window
+    Motion,     // the pointer moved; x, y: its position in the window
+    Close,      // someone asked the window to close (the window manager, another program)
+    Resize,     // the window has a new size: x = width, y = height
+    Destroyed,  // the window is gone (a hack's window destroyed by its owner)
+  };
+  Kind kind = Kind::Key;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// What the saver logic can ask of its window.
+class SaverWindow {
+ public:
+  virtual ~SaverWindow() = default;
+
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+
+  // What the screen shows under the window, taken before the window has drawn anything; the size is the
+  // window's. In a hack's window: the desktop screenshot stored on it, else its current content.
+  virtual Image Snapshot() = 0;
+
+  // Lets `image` (sized to the window) live in the memory the backend presents from, so that presenting
+  // copies nothing more. The image must stay alive and unresized until the next BindVisible or the end.
+  virtual void BindVisible(Image& image) = 0;
+  // Puts `regions` of the image on the screen as one batch. When it returns the screen has them all, so
+  // the next frame may be drawn into the same memory without tearing this one.
+  virtual void Present(const Image& image, const std::vector<Rect>& regions) = 0;
+
+  virtual void HideCursor() = 0;
+  // The periodic 10 ms timer: one WindowClient::OnTimer per period, a late period is not made up for.
+  virtual void EnableTimer(bool enabled) = 0;
+
+  // Ends the loop once the current handler returns; the backend then calls WindowClient::OnClose.
+  virtual void Close() = 0;
+  // Asks the window with this number to close (on X11 the WM_DELETE_WINDOW client message), and waits
+  // until the request is delivered. False, and nothing sent, when there is no such window.
+  virtual bool SendCloseRequest(uint64_t window_number) = 0;
+};
+
+// The saver logic that a backend drives, one call at a time.
+class WindowClient {
+ public:
+  virtual ~WindowClient() = default;
+  // The window exists and has its size but has drawn nothing yet.
+  virtual void OnShow(SaverWindow& window) = 0;
+  virtual void OnTimer(SaverWindow& window) = 0;
+  virtual void OnEvent(SaverWindow& window, const WindowEvent& event) = 0;
+  // The loop has ended, whatever ended it; the window still exists (unless its owner destroyed it).
+  virtual void OnClose(SaverWindow& window) = 0;
+};
+
+}  // namespace norvello

@@ -1,0 +1,87 @@
+// The X11 side of the saver window: a borderless full-screen window of our own, or a screen-saver
+// daemon's window that a hack draws into. Whatever ends the program, the destructor gives the screen back.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/window.h"
+#include "platform/x11/display.h"
+#include "platform/x11/events.h"
+#include "platform/x11/presenter.h"
+
+namespace norvello::x11 {
+
+struct WindowTarget {
+  Window foreign = None;  // a hack's window to draw into; None: a window of our own
+  bool topmost = false;   // own window: override-redirect, keyboard and pointer grabbed
+};
+
+class X11SaverWindow : public SaverWindow {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kTimerPeriod{10};
+
+  // Creates our window (not yet mapped), or takes the hack's window; throws when that window is unknown.
+  X11SaverWindow(XDisplay& display, const WindowTarget& target);
+  ~X11SaverWindow() override;
+  X11SaverWindow(const X11SaverWindow&) = delete;
+  X11SaverWindow& operator=(const X11SaverWindow&) = delete;
+
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  Image Snapshot() override;
+  void BindVisible(Image& image) override;
+  void Present(const Image& image, const std::vector<Rect>& regions) override;
+  void HideCursor() override;
+  void EnableTimer(bool enabled) override;
+  void Close() override { closing_ = true; }
+  bool SendCloseRequest(uint64_t window_number) override;
+
+  // The loop's side.
+  Display* dpy() const { return dpy_; }
+  Window id() const { return window_; }
+  bool closing() const { return closing_; }
+  bool timer_enabled() const { return timer_enabled_; }
+  Clock::time_point next_tick() const { return next_tick_; }
+  // The period after a tick: a late tick is not made up for.
+  void ScheduleNextTick(Clock::time_point now);
+  // Shows our window (a hack's window is already shown).
+  void Map();
+  // Handles what belongs to the window itself (exposure, mapping, size, destruction); gives the event the
+  // logic should see, if any.
+  std::optional<WindowEvent> Handle(const XEvent& event);
+  // Grabs that the server refused at mapping (someone else held them) are tried again for a while.
+  void RetryGrabs();
+
+ private:
+  void CreateOwnWindow();
+  void TryGrabs();
+
+  Display* dpy_;
+  WindowTarget target_;
+  Window root_ = None;
+  Window window_ = None;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  EventAtoms atoms_;
+  std::unique_ptr<Presenter> presenter_;
+  Image* bound_ = nullptr;
+  Cursor empty_cursor_ = None;
+  bool shm_ok_ = false;
+  bool mapped_ = false;
+  bool destroyed_ = false;
+  bool keyboard_grabbed_ = false;
+  bool pointer_grabbed_ = false;
+  int grab_tries_left_ = 0;
+  bool closing_ = false;
+  bool timer_enabled_ = false;
+  Clock::time_point next_tick_{};
+};
+
+}  // namespace norvello::x11

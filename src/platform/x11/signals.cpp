@@ -1,0 +1,59 @@
+#include "platform/x11/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+namespace norvello::x11 {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// A signal handler can reach nothing else; it only ever holds the pipe's write end.
+volatile sig_atomic_t g_write_fd = -1;
+
+void OnSignal(int signo) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  if (g_write_fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(g_write_fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+  read_fd_ = fds[0];
+  write_fd_ = fds[1];
+  g_write_fd = write_fd_;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : kSignals) sigaction(s, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+SignalPipe::~SignalPipe() {
+  for (int s : kSignals) std::signal(s, SIG_DFL);
+  g_write_fd = -1;
+  close(read_fd_);
+  close(write_fd_);
+}
+
+bool SignalPipe::Arrived() {
+  unsigned char buf[16];
+  while (read(read_fd_, buf, sizeof buf) > 0) arrived_ = true;
+  return arrived_;
+}
+
+}  // namespace norvello::x11

@@ -1,0 +1,26 @@
+// SIGTERM, SIGINT and SIGHUP as a readable file descriptor (a self-pipe), so that the event loop wakes
+// for them and ends the show through its ordinary close path.
+#pragma once
+
+namespace norvello::x11 {
+
+class SignalPipe {
+ public:
+  // Installs the handlers; SIGPIPE is ignored so that a broken X connection ends through Xlib.
+  SignalPipe();
+  // Restores the default handlers.
+  ~SignalPipe();
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  int fd() const { return read_fd_; }
+  // True once one of the signals has arrived (it stays true).
+  bool Arrived();
+
+ private:
+  int read_fd_ = -1;
+  int write_fd_ = -1;
+  bool arrived_ = false;
+};
+
+}  // namespace norvello::x11
