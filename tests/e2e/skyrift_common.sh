@@ -40,6 +40,15 @@ find_window() {
   return 1
 }
 
+# The ids of the visible windows on the screen, the root window not counted.
+visible_windows() {
+  local root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  xdotool search --onlyvisible --name '' 2>/dev/null | while read -r id; do
+    [ "$id" = "$((root))" ] || echo "$id"
+  done
+}
+
 # wait_exit PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE; kills it and
 # fails when it has not ended in time.
 wait_exit() {

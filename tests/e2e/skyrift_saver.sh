@@ -8,7 +8,7 @@ BUILD=$1
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/skyrift_common.sh"
-need_tools Xvfb xdotool cmake pgrep
+need_tools Xvfb xdotool xwininfo cmake pgrep
 quiet_gtk
 private_settings
 trap 'stop_xvfb; rm -rf "$WORK"' EXIT
@@ -43,12 +43,12 @@ echo "ok: Korvane started in $(readlink "/proc/$korvane/cwd") without arguments"
 
 window=
 for _ in $(seq 150); do
-  window=$(xdotool search --onlyvisible --name '' 2>/dev/null | head -n 1)
+  window=$(visible_windows | head -n 1)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || fail "Korvane's window did not appear"
-echo "ok: Korvane's window $window appeared"
+echo "ok: Korvane's window $window appeared: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
 
 # What Skyrift spends while it waits (seen, not judged: the machine is shared).
 ticks() { awk '{print $14 + $15}' "/proc/$SKY/stat"; }
@@ -75,7 +75,7 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$rc" = 0 ] || fail "without Korvane Skyrift ended with $rc"
 [ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "without Korvane Skyrift said: $(cat "$WORK/out" "$WORK/err")"
 [ "$elapsed" -ge 900 ] || fail "without Korvane Skyrift ended after $elapsed ms, before its pause"
-[ -z "$(xdotool search --onlyvisible --name '' 2>/dev/null)" ] || fail "a window was left on the screen"
+[ -z "$(visible_windows)" ] || fail "a window was left on the screen"
 [ -d "$XDG_CONFIG_HOME/Norvello/Skyrift" ] || fail "the /s run did not open the settings store"
 echo "ok: without Korvane Skyrift ended silently after $elapsed ms"
 
