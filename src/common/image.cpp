@@ -25,10 +25,17 @@ Image::Image(int32_t width, int32_t height, Color fill) {
   if (fill != kWhite) Fill(fill);
 }
 
-Image::Image(const Image& other) { *this = other; }
+Image::Image(const Image& other) {
+  *this = other;
+}
 
 Image& Image::operator=(const Image& other) {
   if (this == &other) return *this;
+  if (IsExternal() && width_ == other.width_ && height_ == other.height_) {
+    // A bound image keeps its binding: the platform presents from that memory.
+    CopyRect(0, 0, other, other.Bounds());
+    return *this;
+  }
   width_ = other.width_;
   height_ = other.height_;
   stride_ = width_;
@@ -39,10 +46,16 @@ Image& Image::operator=(const Image& other) {
   return *this;
 }
 
-Image::Image(Image&& other) noexcept { *this = std::move(other); }
+Image::Image(Image&& other) noexcept {
+  *this = std::move(other);
+}
 
 Image& Image::operator=(Image&& other) noexcept {
   if (this == &other) return *this;
+  if (IsExternal() && width_ == other.width_ && height_ == other.height_) {
+    CopyRect(0, 0, other, other.Bounds());
+    return *this;
+  }
   const bool external = other.IsExternal();
   owned_ = std::move(other.owned_);
   data_ = external ? other.data_ : owned_.data();

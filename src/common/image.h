@@ -43,7 +43,8 @@ class Image {
   Image() = default;
   Image(int32_t width, int32_t height, Color fill = kWhite);
 
-  // Copies always own their pixels, even when the source lives in borrowed memory.
+  // Copies own their pixels, even when the source lives in borrowed memory; assigning an image of the
+  // same size to a bound image (by copy or move) writes through into the bound memory.
   Image(const Image& other);
   Image& operator=(const Image& other);
   Image(Image&& other) noexcept;

@@ -215,5 +215,21 @@ TEST(Rects, IntersectAndUnion) {
   EXPECT_EQ(Union(empty, b), b);
 }
 
+TEST(ImageExternal, AssigningASameSizedImageWritesIntoTheBoundMemory) {
+  std::vector<uint32_t> memory(4 * 2, 0);
+  Image bound(3, 2);
+  bound.BindExternal(memory.data(), 4);
+
+  bound = Numbered(3, 2);
+  EXPECT_TRUE(bound.IsExternal());
+  EXPECT_EQ(bound, Numbered(3, 2));
+  EXPECT_EQ(memory[1 * 4 + 2], Numbered(3, 2).Row(1)[2]);
+
+  // Another size cannot fit the bound memory: the image lets go of it.
+  bound = Numbered(5, 5);
+  EXPECT_FALSE(bound.IsExternal());
+  EXPECT_EQ(memory[1 * 4 + 2], Numbered(3, 2).Row(1)[2]);
+}
+
 }  // namespace
 }  // namespace norvello
