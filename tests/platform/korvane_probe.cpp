@@ -1,0 +1,239 @@
+// The end-to-end tests' helper on a real X server: known pictures on the root window and in test
+// windows, a window that reports close requests, the pointer's cursor and the grabs, and a comparison
+// of a screenshot with the picture it should show.
+//
+//   korvane_probe paint-root                        the "desktop" picture as the root's background
+//   korvane_probe window X Y W H [--screenshot P]   a window showing the "window" picture; prints its id,
+//                                                   then "close-request" when asked to close, and exits;
+//                                                   --screenshot stores picture P as a daemon would
+//   korvane_probe cursor                            visible pixels of the pointer's current cursor
+//   korvane_probe grab                              exit 0 when the keyboard and pointer can be grabbed
+//   korvane_probe compare SHOT.png P [DX DY]        the shot against picture P (seen from DX, DY) with
+//                                                   pure white lightened; prints key=value lines
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Rgb = uint32_t;  // 0xRRGGBB
+constexpr Rgb kWhite = 0xFFFFFF;
+constexpr Rgb kNearWhite = 0xFFFFFE;
+
+// The pictures, as functions of the root position on a W x H screen.
+Rgb Picture(const std::string& name, int x, int y, int w, int h) {
+  (void)h;
+  if (name == "desktop") {
+    if (x < w / 4) return kWhite;
+    if (x < w / 2) return kNearWhite;
+    if (x < 3 * w / 4) {
+      const Rgb bands[] = {0x336699, 0x996633, 0x208040};
+      return bands[(y / 24) % 3];
+    }
+    return ((x / 16 + y / 16) % 2 == 0) ? kWhite : 0x404040;
+  }
+  if (name == "alt") {
+    if ((x / 64 + y / 64) % 3 == 0) return kWhite;
+    return ((x + y) / 32) % 2 ? 0xC82828 : 0x2828C8;
+  }
+  // "window"
+  return y < 20 ? kWhite : 0x005A00;
+}
+
+Rgb Lightened(Rgb c) {
+  return c == kWhite ? 0xE0E0E0 : c;
+}
+
+Display* Open() {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    std::fprintf(stderr, "korvane_probe: cannot open the display\n");
+    std::exit(2);
+  }
+  return dpy;
+}
+
+unsigned long Pixel(Visual* v, Rgb c) {
+  auto scale = [](uint32_t value8, unsigned long mask) -> unsigned long {
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((value8 * max + 127) / 255) << shift;
+  };
+  return scale((c >> 16) & 0xFF, v->red_mask) | scale((c >> 8) & 0xFF, v->green_mask) |
+         scale(c & 0xFF, v->blue_mask);
+}
+
+Pixmap PicturePixmap(Display* dpy, const std::string& name, int w, int h, int ox, int oy) {
+  const int screen = DefaultScreen(dpy);
+  Visual* visual = DefaultVisual(dpy, screen);
+  const int depth = DefaultDepth(dpy, screen);
+  const int rw = DisplayWidth(dpy, screen), rh = DisplayHeight(dpy, screen);
+  XImage* img = XCreateImage(dpy, visual, depth, ZPixmap, 0, nullptr, w, h, 32, 0);
+  img->data = static_cast<char*>(std::malloc(static_cast<size_t>(img->bytes_per_line) * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) XPutPixel(img, x, y, Pixel(visual, Picture(name, x + ox, y + oy, rw, rh)));
+  const Pixmap pm = XCreatePixmap(dpy, RootWindow(dpy, screen), w, h, depth);
+  GC gc = XCreateGC(dpy, pm, 0, nullptr);
+  XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, w, h);
+  XFreeGC(dpy, gc);
+  XDestroyImage(img);
+  return pm;
+}
+
+int PaintRoot() {
+  Display* dpy = Open();
+  const int screen = DefaultScreen(dpy);
+  const Window root = RootWindow(dpy, screen);
+  const Pixmap pm =
+      PicturePixmap(dpy, "desktop", DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0, 0);
+  XSetWindowBackgroundPixmap(dpy, root, pm);
+  XClearWindow(dpy, root);
+  // The picture outlives this process, as a desktop's wallpaper does.
+  XSetCloseDownMode(dpy, RetainPermanent);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
+int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
+  Display* dpy = Open();
+  const int screen = DefaultScreen(dpy);
+  const Window root = RootWindow(dpy, screen);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;  // placed exactly where asked, with or without a window manager
+  a.event_mask = StructureNotifyMask;
+  const Window win = XCreateWindow(dpy, root, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect | CWEventMask, &a);
+  const Pixmap bg = PicturePixmap(dpy, "window", w, h, 0, 0);
+  XSetWindowBackgroundPixmap(dpy, win, bg);
+  XStoreName(dpy, win, "korvane probe");
+  Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(dpy, win, &wm_delete, 1);
+  if (screenshot) {
+    const Pixmap shot =
+        PicturePixmap(dpy, screenshot, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0, 0);
+    const long value = static_cast<long>(shot);
+    XChangeProperty(dpy, win, XInternAtom(dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  }
+  XMapRaised(dpy, win);
+  for (;;) {
+    XEvent e;
+    XNextEvent(dpy, &e);
+    if (e.type == MapNotify) {
+      std::printf("%lu\n", win);
+      std::fflush(stdout);
+    } else if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete) {
+      std::printf("close-request\n");
+      std::fflush(stdout);
+      XCloseDisplay(dpy);
+      return 0;
+    }
+  }
+}
+
+int CursorPixels() {
+  Display* dpy = Open();
+  int event_base, error_base;
+  if (!XFixesQueryExtension(dpy, &event_base, &error_base)) {
+    std::fprintf(stderr, "korvane_probe: no XFIXES\n");
+    return 2;
+  }
+  XFixesCursorImage* c = XFixesGetCursorImage(dpy);
+  if (!c) return 2;
+  int visible = 0;
+  for (int i = 0; i < c->width * c->height; ++i)
+    if ((c->pixels[i] >> 24) & 0xFF) ++visible;
+  std::printf("%d\n", visible);
+  XFree(c);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
+int Grab() {
+  Display* dpy = Open();
+  const Window root = DefaultRootWindow(dpy);
+  const bool keyboard =
+      XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  const bool pointer =
+      XGrabPointer(dpy, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  std::printf("keyboard=%s pointer=%s\n", keyboard ? "free" : "taken", pointer ? "free" : "taken");
+  XCloseDisplay(dpy);
+  return keyboard && pointer ? 0 : 1;
+}
+
+int Compare(const char* file, const std::string& picture, int dx, int dy, int root_w, int root_h) {
+  int w, h, n;
+  unsigned char* px = stbi_load(file, &w, &h, &n, 3);
+  if (!px) {
+    std::fprintf(stderr, "korvane_probe: cannot read %s\n", file);
+    return 2;
+  }
+  long pixels = 0, same = 0, white = 0, white_expected = 0, lightened = 0, near_expected = 0, near_kept = 0,
+       edge_white = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      const Rgb got = static_cast<Rgb>(p[0]) << 16 | static_cast<Rgb>(p[1]) << 8 | p[2];
+      // The last column and row are never copied into the visible layer: they keep its fresh white.
+      if (x == w - 1 || y == h - 1) {
+        edge_white += got == kWhite;
+        continue;
+      }
+      const Rgb pic = Picture(picture, x + dx, y + dy, root_w, root_h);
+      ++pixels;
+      same += got == Lightened(pic);
+      white += got == kWhite;
+      if (pic == kWhite) {
+        ++white_expected;
+        lightened += got == 0xE0E0E0;
+      }
+      if (pic == kNearWhite) {
+        ++near_expected;
+        near_kept += got == kNearWhite;
+      }
+    }
+  stbi_image_free(px);
+  std::printf(
+      "width=%d\nheight=%d\npixels=%ld\nsame=%ld\ndiffer=%ld\nwhite=%ld\nwhite_expected=%ld\n"
+      "lightened=%ld\nnear_white_expected=%ld\nnear_white_kept=%ld\nedge_white=%ld\n",
+      w, h, pixels, same, pixels - same, white, white_expected, lightened, near_expected, near_kept,
+      edge_white);
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | cursor | grab |"
+               " compare SHOT.png P [DX DY [ROOT_W ROOT_H]]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  if (cmd == "paint-root") return PaintRoot();
+  if (cmd == "window" && (argc == 6 || argc == 8))
+    return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                      argc == 8 ? argv[7] : nullptr);
+  if (cmd == "cursor") return CursorPixels();
+  if (cmd == "grab") return Grab();
+  if (cmd == "compare" && argc >= 4) {
+    const int dx = argc >= 6 ? std::atoi(argv[4]) : 0, dy = argc >= 6 ? std::atoi(argv[5]) : 0;
+    const int rw = argc >= 8 ? std::atoi(argv[6]) : 1024, rh = argc >= 8 ? std::atoi(argv[7]) : 768;
+    return Compare(argv[2], argv[3], dx, dy, rw, rh);
+  }
+  return Usage();
+}
