@@ -1,0 +1,134 @@
+#include "world_fixture.h"
+
+namespace norvello::testing {
+namespace {
+
+// Frame f of the strip is filled with its own bit, crater k with its own colour, so that every pixel
+// tells which frame or crater reached it.
+Color FrameColor(int32_t f) {
+  return Color{1} << (4 + f);
+}
+Color CraterColor(int32_t k) {
+  return Color{0x010000} << k;
+}
+
+class ExplosionsTest : public WorldTest {
+ protected:
+  ExplosionsTest() {
+    w.ExpImage = Image(64 * 50, 64, kBlack);
+    for (int32_t f = 0; f < 10; ++f)
+      for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) w.ExpImage.SetPixel(64 * f + x, y, FrameColor(f));
+    w.CraterImage = Image(192, 48, kBlack);
+    for (int32_t k = 0; k < 4; ++k)
+      for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 48; ++x) w.CraterImage.SetPixel(48 * k + x, y, CraterColor(k));
+    w.RefreshImage = Image(300, 200, 0x000001);
+    w.ScrImg = Image(300, 200, kBlack);
+  }
+  int CountNonBlack(const Image& img) const {
+    int n = 0;
+    for (int32_t y = 0; y < img.Height(); ++y)
+      for (int32_t x = 0; x < img.Width(); ++x) n += img.GetPixel(x, y) != kBlack;
+    return n;
+  }
+};
+
+TEST_F(ExplosionsTest, AddExplosionCentresThe64SquareOnThePoint) {
+  AddExplosion(w, 16, 16);
+  AddExplosion(w, 100, 50);
+  ASSERT_EQ(w.Explosions.size(), 2u);
+  EXPECT_EQ(w.Explosions[0]->X, -16);
+  EXPECT_EQ(w.Explosions[0]->Y, -16);
+  EXPECT_EQ(w.Explosions[0]->Timer, 100);
+  EXPECT_EQ(w.Explosions[1]->X, 68);
+  EXPECT_EQ(w.Explosions[1]->Y, 18);
+}
+
+// One explosion's whole course: frames 1 to 9 for ten ticks each, the crater in the 25th pass,
+// nothing drawn from Timer 9, deleted in the 101st pass.
+TEST_F(ExplosionsTest, CourseOfOneExplosion) {
+  AddExplosion(w, 100, 100);  // X = Y = 68
+  const Image background = w.RefreshImage;
+  rng.Int(4, 2);
+  for (int pass = 1; pass <= 101; ++pass) {
+    w.ScrImg.Fill(kBlack);
+    AgeExplosions(w);
+    DrawExplosions(w);
+    if (pass == 101) {
+      EXPECT_TRUE(w.Explosions.empty());
+      break;
+    }
+    ASSERT_EQ(w.Explosions.size(), 1u);
+    const int32_t timer = 100 - pass;
+    EXPECT_EQ(w.Explosions[0]->Timer, timer);
+    const Color expected = timer >= 10 ? FrameColor(10 - timer / 10) : kBlack;
+    EXPECT_EQ(w.ScrImg.GetPixel(100, 100), expected) << "pass " << pass;
+    EXPECT_EQ(w.ScrImg.GetPixel(68, 68), expected);
+    EXPECT_EQ(w.ScrImg.GetPixel(131, 131), expected);
+    EXPECT_EQ(w.ScrImg.GetPixel(67, 68), kBlack);
+    EXPECT_EQ(w.ScrImg.GetPixel(132, 100), kBlack);
+    if (pass < 25) {
+      EXPECT_EQ(w.RefreshImage, background) << "pass " << pass;
+    } else {
+      // Crater 2 ORed in at (X + 8, Y + 8), once.
+      EXPECT_EQ(w.RefreshImage.GetPixel(76, 76), CraterColor(2) | 0x000001) << "pass " << pass;
+      EXPECT_EQ(w.RefreshImage.GetPixel(123, 123), CraterColor(2) | 0x000001);
+      EXPECT_EQ(w.RefreshImage.GetPixel(75, 76), 0x000001u);
+      EXPECT_EQ(w.RefreshImage.GetPixel(124, 123), 0x000001u);
+    }
+  }
+  EXPECT_EQ(w.ExpImage.GetPixel(0, 0), FrameColor(0));  // frame 0 exists but is never shown
+}
+
+TEST_F(ExplosionsTest, ExplosionAtTheCornerIsClipped) {
+  AddExplosion(w, 16, 16);
+  rng.Int(4, 0);
+  for (int pass = 1; pass <= 25; ++pass) {
+    w.ScrImg.Fill(kBlack);
+    AgeExplosions(w);
+    DrawExplosions(w);
+  }
+  EXPECT_EQ(CountNonBlack(w.ScrImg), 48 * 48);
+  EXPECT_EQ(w.ScrImg.GetPixel(47, 47), FrameColor(3));
+  EXPECT_EQ(w.ScrImg.GetPixel(48, 47), kBlack);
+  int craters = 0;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x) craters += w.RefreshImage.GetPixel(x, y) != 0x000001;
+  EXPECT_EQ(craters, 40 * 40);  // the crater at (-8, -8) shows its lower right 40 x 40
+  EXPECT_EQ(w.RefreshImage.GetPixel(39, 39), CraterColor(0) | 0x000001);
+}
+
+TEST_F(ExplosionsTest, CratersAreDrawnLastExplosionFirst) {
+  AddExplosion(w, 50, 50);
+  AddExplosion(w, 200, 50);
+  rng.Int(4, 1).Int(4, 3);  // the later explosion draws first
+  for (int pass = 1; pass <= 25; ++pass) AgeExplosions(w);
+  EXPECT_EQ(w.RefreshImage.GetPixel(200, 50), CraterColor(1) | 0x000001);
+  EXPECT_EQ(w.RefreshImage.GetPixel(50, 50), CraterColor(3) | 0x000001);
+}
+
+TEST_F(ExplosionsTest, TwoExplosionsAtOnePointOrTheirFrames) {
+  AddExplosion(w, 100, 100);
+  AddExplosion(w, 100, 100);
+  w.Explosions[1]->Timer = 60;  // a different frame, to see the OR
+  AgeExplosions(w);
+  DrawExplosions(w);
+  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), FrameColor(1) | FrameColor(5));
+}
+
+TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
+  AddExplosion(w, 100, 100);
+  w.Explosions[0]->Timer = 11;
+  AgeExplosions(w);
+  DrawExplosions(w);
+  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), FrameColor(9));
+  w.ScrImg.Fill(kBlack);
+  AgeExplosions(w);
+  DrawExplosions(w);
+  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), kBlack);
+  EXPECT_EQ(w.Explosions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace norvello::testing
