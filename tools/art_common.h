@@ -32,6 +32,25 @@ inline Color ToColor(Rgb c) {
   return Channel(c.r) | (uint32_t{Channel(c.g)} << 8) | (uint32_t{Channel(c.b)} << 16);
 }
 
+// The largest value not above `target` whose bits all lie in `mask`.
+inline uint32_t LargestSubsetAtMost(uint32_t mask, uint32_t target) {
+  uint32_t v = 0;
+  for (uint32_t bit = 0x80; bit != 0; bit >>= 1)
+    if ((mask & bit) && (v | bit) <= target) v |= bit;
+  return v;
+}
+
+// For pictures that are ORed onto the screen: a warm colour (red >= green >= blue) whose green bits lie
+// within its red bits and blue bits within its green bits. ORed onto any background it then keeps red
+// >= green >= blue, so fire and soot never turn into green or violet speckles.
+inline Color ToOrSafeColor(Rgb c) {
+  uint32_t r = Channel(c.r);
+  r |= r >= 0x20 ? 0x1F : (r >> 1) | (r >> 2) | (r >> 3) | (r >> 4);
+  const uint32_t g = LargestSubsetAtMost(r, Channel(c.g));
+  const uint32_t b = LargestSubsetAtMost(g, Channel(c.b));
+  return r | (g << 8) | (b << 16);
+}
+
 inline double Smoothstep(double e0, double e1, double x) {
   const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
   return t * t * (3 - 2 * t);

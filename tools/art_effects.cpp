@@ -52,7 +52,7 @@ Image DrawExplosionFrame(int32_t n) {
       }
       // A faint, broken shock ring in the early frames.
       const double ring = std::exp(-std::pow((r - radius * 1.15) / 1.3, 2));
-      h += ring * 0.3 * Smoothstep(0.6, 0.1, t) * Smoothstep(0.45, 0.65, lump) * (n > 1);
+      h += ring * 0.18 * Smoothstep(0.6, 0.1, t) * Smoothstep(0.45, 0.65, lump) * (n > 1);
       // Flare rays.
       if (flare > 0) {
         const double rays =
@@ -65,7 +65,7 @@ Image DrawExplosionFrame(int32_t n) {
       if (r < edge * 1.1)
         smoke = Smoothstep(0.25, 0.7, t) * (1 - t * 0.55) * (0.3 + billow) * (1 - r / (edge * 1.1));
       const Rgb c = Heat(h) + Rgb{70, 64, 60} * smoke;
-      const Color v = ToColor(c);
+      const Color v = ToOrSafeColor(c);
       if ((v & 0xE0E0E0) != 0) frame.SetPixel(x, y, v);
     }
   }
@@ -80,10 +80,10 @@ Image DrawExplosionFrame(int32_t n) {
     const int32_t sy = static_cast<int32_t>(std::floor(32 + std::sin(s.angle) * d));
     const double glow = std::clamp(1.05 - t * (0.8 + s.size * 0.5), 0.0, 1.0);
     if (glow <= 0.05) continue;
-    const Color c = ToColor(Heat(0.35 + 0.6 * glow));
+    const Color c = ToOrSafeColor(Heat(0.35 + 0.6 * glow));
     frame.SetPixel(sx, sy, c | frame.GetPixel(sx, sy));
     if (s.size > 0.6)
-      frame.SetPixel(sx + 1, sy, ToColor(Heat(0.3 + 0.4 * glow)) | frame.GetPixel(sx + 1, sy));
+      frame.SetPixel(sx + 1, sy, ToOrSafeColor(Heat(0.3 + 0.4 * glow)) | frame.GetPixel(sx + 1, sy));
   }
   return frame;
 }
@@ -94,10 +94,10 @@ Image DrawCrater(int32_t n) {
   struct Kind {
     double radius, stretch, tilt, rays, ray_length, ray_strength;
   };
-  static constexpr Kind kKinds[4] = {{11.5, 1.0, 0.0, 7, 2.3, 0.6},
-                                     {10.0, 1.45, 0.6, 4, 2.4, 0.55},
+  static constexpr Kind kKinds[4] = {{11.5, 1.0, 0.0, 7, 2.3, 0.42},
+                                     {10.0, 1.45, 0.6, 4, 2.4, 0.4},
                                      {13.5, 1.1, 2.0, 12, 1.5, 0.25},
-                                     {8.5, 1.0, 0.0, 11, 2.6, 0.7}};
+                                     {8.5, 1.0, 0.0, 11, 2.6, 0.45}};
   const Kind& kind = kKinds[(n - 1) & 3];
   const double radius = kind.radius, stretch = kind.stretch, tilt = kind.tilt;
   const double ray_count = kind.rays, ray_phase = 0.7 * n;
@@ -119,12 +119,12 @@ Image DrawCrater(int32_t n) {
       const double rays = std::pow(std::abs(std::cos(a * ray_count * 0.5 + ray_phase)), 8);
       soot +=
           rays * Smoothstep(edge * kind.ray_length, edge, r) * (r > edge) * kind.ray_strength * (0.4 + noise);
-      soot *= 0.45 + 0.9 * Fbm(x * 0.45, y * 0.45, seed + 5);  // grit
+      soot *= 0.65 + 0.6 * Fbm(x * 0.3, y * 0.3, seed + 5);  // grit
       if (soot < 0.08) continue;
       // Warm browns in the middle, ashy greys towards the edge; values stay low.
       const Rgb brown{52, 34, 20}, ash{36, 34, 32};
       const Rgb c = Mix(brown, ash, Smoothstep(edge * 0.6, edge * 1.4, r)) * std::min(soot, 1.2);
-      crater.SetPixel(x, y, ToColor(c));
+      crater.SetPixel(x, y, ToOrSafeColor(c));
     }
   }
   return crater;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -27,7 +28,7 @@ struct ShowSettings {
   std::optional<int32_t> shield;  // replaces the stored setting when given
   // Where the frame files are looked for when the working folder has none (the folder of the program).
   std::filesystem::path frames_fallback_dir;
-  bool full_redraw = false;       // compose every frame over the whole screen (the reference mode)
+  bool full_redraw = false;  // compose every frame over the whole screen (the reference mode)
 };
 
 class Show {
@@ -35,19 +36,25 @@ class Show {
   // The world's start-up: its lists exist, ShipsNumber and ShieldEnergy come from the settings store
   // (then from the overrides). Reading the store may throw (no usable settings folder).
   explicit Show(const ShowSettings& settings);
+  // The world refers to the show's own generator.
+  Show(const Show&) = delete;
+  Show& operator=(const Show&) = delete;
 
   // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
   // lightened in the background, the generator is seeded and the sprite images are prepared.
+  // The layers are sized anew here: bind the visible layer to outside memory after Start.
   void Start(const Image& snapshot, uint64_t seed);
 
   // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should
-  // end), anything else from a drawing tick (report it and go on).
+  // end), anything else from a drawing tick (report it and go on). The set-up tick is not safe to repeat:
+  // once it has failed, every later call throws its error again and changes nothing.
   void Tick();
 
   World& world() { return world_; }
   const World& world() const { return world_; }
   const Image& Visible() const { return world_.SeeImg; }
-  // The parts of the visible image that the last tick changed; to be presented together.
+  // The parts of the visible image that the last tick changed; to be presented together. For now the
+  // whole screen after a drawing tick, nothing after the set-up tick or a tick that did not run.
   const std::vector<Rect>& Changed() const { return changed_; }
 
  private:
@@ -55,6 +62,7 @@ class Show {
   PcgRandom rng_;
   World world_;
   std::vector<Rect> changed_;
+  std::exception_ptr setup_error_;
 };
 
 // Pure white (0xFFFFFF) becomes 0xE0E0E0; every other colour stays.
@@ -62,5 +70,9 @@ void LightenWhite(Image& image);
 
 // The system's clock as a seed, for shows that are not replayed.
 uint64_t SeedFromClock();
+
+// The folder of the running program's own file (where the frame files are installed); empty when the
+// system cannot tell.
+std::filesystem::path ProgramFolder();
 
 }  // namespace norvello
