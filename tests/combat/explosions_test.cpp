@@ -15,7 +15,8 @@ Color CraterColor(int32_t k) {
 class ExplosionsTest : public WorldTest {
  protected:
   ExplosionsTest() {
-    w.ExpImage = Image(64 * 50, 64, kBlack);
+    // The rest of the strip is never shown; it is not black here, so that a stray frame would be seen.
+    w.ExpImage = Image(64 * 50, 64, 0x000008);
     for (int32_t f = 0; f < 10; ++f)
       for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) w.ExpImage.SetPixel(64 * f + x, y, FrameColor(f));

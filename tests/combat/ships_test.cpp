@@ -91,23 +91,33 @@ TEST_F(WorldTest, RespawnShipDrawsInOrderAndSetsFreshValues) {
   EXPECT_EQ(s.Id, 1u);
 }
 
-// Placement: a spot is taken when another ship is closer than 32 in x and in y, whatever its state; the
-// ship itself does not count.
+// Placement: a spot is taken when another ship is closer than 32 in x and in y, whatever its state.
 TEST_F(WorldTest, RespawnPlacementRetriesTakenSpots) {
-  TShip& s = Waiting(5, 5, -1);
-  Waiting(0, 0);  // waiting ships still lie at (0, 0)
-  TShip& wreck = Flying(300, 200);
-  wreck.Wrecked = true;
-  wreck.Clock = -3;
-  rng.Int(640, 0).Int(480, 0).Real(0).Int(16, 0);
-  rng.Int(640, 31).Int(480, 31);    // blocked by the waiting ship
-  rng.Int(640, 331).Int(480, 169);  // 31 from the wreck in x and in y
-  rng.Int(640, 32).Int(480, 0);     // free
-
-  RespawnShip(w, s);
-
-  EXPECT_EQ(s.X, 32);
-  EXPECT_EQ(s.Y, 0);
+  const struct {
+    int32_t x, y;
+    bool taken;
+  } cases[] = {
+      {31, 31, true},    // a waiting ship still lies at (0, 0)
+      {32, 0, false},    // 32 apart in x is enough
+      {0, 32, false},    // and in y
+      {331, 169, true},  // 31 from the wreck at (300, 200) in x and in y
+      {268, 232, false},
+  };
+  for (const auto& c : cases) {
+    w.Ships.clear();
+    TShip& s = Waiting(5, 5, -1);
+    Waiting(0, 0);
+    TShip& wreck = Flying(300, 200);
+    wreck.Wrecked = true;
+    wreck.Clock = -3;
+    rng.Int(640, 0).Int(480, 0).Real(0).Int(16, 0);
+    rng.Int(640, c.x).Int(480, c.y);
+    if (c.taken) rng.Int(640, 600).Int(480, 400);  // free
+    RespawnShip(w, s);
+    EXPECT_EQ(s.X, c.taken ? 600 : c.x) << c.x << "," << c.y;
+    EXPECT_EQ(s.Y, c.taken ? 400 : c.y) << c.x << "," << c.y;
+    rng.ExpectAllConsumed();
+  }
 }
 
 TEST_F(WorldTest, RespawnPlacementIgnoresTheShipItself) {
