@@ -41,8 +41,8 @@ inline uint32_t LargestSubsetAtMost(uint32_t mask, uint32_t target) {
 }
 
 // For pictures that are ORed onto the screen: a warm colour (red >= green >= blue) whose green bits lie
-// within its red bits and blue bits within its green bits. ORed onto any background it then keeps red
-// >= green >= blue, so fire and soot never turn into green or violet speckles.
+// within its red bits and blue bits within its green bits. ORed onto black or any grey it then keeps
+// red >= green >= blue, so fire and soot do not break up into green or violet speckles there.
 inline Color ToOrSafeColor(Rgb c) {
   uint32_t r = Channel(c.r);
   r |= r >= 0x20 ? 0x1F : (r >> 1) | (r >> 2) | (r >> 3) | (r >> 4);

@@ -64,7 +64,7 @@ Image DrawExplosionFrame(int32_t n) {
       double smoke = 0;
       if (r < edge * 1.1)
         smoke = Smoothstep(0.25, 0.7, t) * (1 - t * 0.55) * (0.3 + billow) * (1 - r / (edge * 1.1));
-      const Rgb c = Heat(h) + Rgb{70, 64, 60} * smoke;
+      const Rgb c = Heat(h) + Rgb{72, 44, 34} * smoke;
       const Color v = ToOrSafeColor(c);
       if ((v & 0xE0E0E0) != 0) frame.SetPixel(x, y, v);
     }

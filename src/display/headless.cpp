@@ -241,15 +241,15 @@ std::string TraceLine(int64_t tick, const World& w) {
 
 Image BuiltInDesktop(int32_t width, int32_t height) {
   Image d(width, height);
-  // Wallpaper: a diagonal dusk gradient with a soft glow low on the left.
+  // Wallpaper: a dark diagonal dusk gradient with a soft glow low on the left.
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
       const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
       const double t = (u + v) / 2;
       const double glow = std::exp(-((u - 0.25) * (u - 0.25) + (v - 0.8) * (v - 0.8)) * 6);
-      const double r = 28 + 90 * t + 110 * glow, g = 58 + 40 * (1 - t) + 70 * glow,
-                   b = 112 + 70 * (1 - t) + 20 * glow;
+      const double r = 12 + 46 * t + 70 * glow, g = 22 + 34 * (1 - t) + 44 * glow,
+                   b = 44 + 56 * (1 - t) + 18 * glow;
       d.SetPixel(x, y,
                  Rgb(static_cast<uint32_t>(std::min(r, 255.0)), static_cast<uint32_t>(std::min(g, 255.0)),
                      static_cast<uint32_t>(std::min(b, 255.0))));
