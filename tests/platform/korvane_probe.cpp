@@ -2,10 +2,12 @@
 // windows, a window that reports close requests, the pointer's cursor and the grabs, and a comparison
 // of a screenshot with the picture it should show.
 //
-//   korvane_probe paint-root                        the "desktop" picture as the root's background
+//   korvane_probe paint-root                        the "desktop" picture as the root's background; prints
+//                                                   "ready" and stays until killed
 //   korvane_probe window X Y W H [--screenshot P]   a window showing the "window" picture; prints its id,
 //                                                   then "close-request" when asked to close, and exits;
 //                                                   --screenshot stores picture P as a daemon would
+//   korvane_probe close WINDOW                      the close request a window manager sends
 //   korvane_probe cursor                            visible pixels of the pointer's current cursor
 //   korvane_probe grab                              exit 0 when the keyboard and pointer can be grabbed
 //   korvane_probe compare SHOT.png P [DX DY]        the shot against picture P (seen from DX, DY) with
@@ -54,6 +56,15 @@ Rgb Lightened(Rgb c) {
   return c == kWhite ? 0xE0E0E0 : c;
 }
 
+// Every colour a picture has, lightened or not: anything else on the screen was drawn over it.
+bool InPalette(const std::string& name, Rgb c) {
+  if (c == kWhite || c == 0xE0E0E0) return true;
+  if (name == "desktop")
+    return c == kNearWhite || c == 0x336699 || c == 0x996633 || c == 0x208040 || c == 0x404040;
+  if (name == "alt") return c == 0xC82828 || c == 0x2828C8;
+  return c == 0x005A00;
+}
+
 Display* Open() {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
@@ -99,10 +110,14 @@ int PaintRoot() {
       PicturePixmap(dpy, "desktop", DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0, 0);
   XSetWindowBackgroundPixmap(dpy, root, pm);
   XClearWindow(dpy, root);
-  // The picture outlives this process, as a desktop's wallpaper does.
-  XSetCloseDownMode(dpy, RetainPermanent);
-  XCloseDisplay(dpy);
-  return 0;
+  XSync(dpy, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  // Stays connected: a server resets, wallpaper and all, when its last client leaves.
+  for (;;) {
+    XEvent e;
+    XNextEvent(dpy, &e);
+  }
 }
 
 int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
@@ -140,6 +155,21 @@ int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
       return 0;
     }
   }
+}
+
+// What a window manager sends when the user closes a window.
+int RequestClose(unsigned long window) {
+  Display* dpy = Open();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, window, False, NoEventMask, &e);
+  XCloseDisplay(dpy);
+  return 0;
 }
 
 int CursorPixels() {
@@ -180,7 +210,7 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
     return 2;
   }
   long pixels = 0, same = 0, white = 0, white_expected = 0, lightened = 0, near_expected = 0, near_kept = 0,
-       edge_white = 0;
+       edge_white = 0, foreign = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
@@ -193,6 +223,7 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
       const Rgb pic = Picture(picture, x + dx, y + dy, root_w, root_h);
       ++pixels;
       same += got == Lightened(pic);
+      foreign += !InPalette(picture, got);
       white += got == kWhite;
       if (pic == kWhite) {
         ++white_expected;
@@ -206,16 +237,17 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
   stbi_image_free(px);
   std::printf(
       "width=%d\nheight=%d\npixels=%ld\nsame=%ld\ndiffer=%ld\nwhite=%ld\nwhite_expected=%ld\n"
-      "lightened=%ld\nnear_white_expected=%ld\nnear_white_kept=%ld\nedge_white=%ld\n",
+      "lightened=%ld\nnear_white_expected=%ld\nnear_white_kept=%ld\nedge_white=%ld\nforeign=%ld\n",
       w, h, pixels, same, pixels - same, white, white_expected, lightened, near_expected, near_kept,
-      edge_white);
+      edge_white, foreign);
   return 0;
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | cursor | grab |"
-               " compare SHOT.png P [DX DY [ROOT_W ROOT_H]]\n");
+  std::fprintf(
+      stderr,
+      "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | close WINDOW | cursor | grab |"
+      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]]\n");
   return 2;
 }
 
@@ -229,6 +261,7 @@ int main(int argc, char** argv) {
     return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                       argc == 8 ? argv[7] : nullptr);
   if (cmd == "cursor") return CursorPixels();
+  if (cmd == "close" && argc == 3) return RequestClose(std::strtoul(argv[2], nullptr, 0));
   if (cmd == "grab") return Grab();
   if (cmd == "compare" && argc >= 4) {
     const int dx = argc >= 6 ? std::atoi(argv[4]) : 0, dy = argc >= 6 ? std::atoi(argv[5]) : 0;

@@ -1,0 +1,98 @@
+# Shared by Korvane's end-to-end tests. Source after lib.sh.
+# The tests get KORVANE (the program), PROBE (korvane_probe) and OUT (a folder for their pictures).
+
+# Exits with 77 (skipped) when a tool the test cannot do without is not installed.
+korvane_need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "${WORK:-}/err" ]; then
+    echo "standard error of Korvane:" >&2
+    tail -n 20 "$WORK/err" >&2
+  fi
+  exit 1
+}
+
+# A private folder, settings store included; an X server with the known desktop picture on its root.
+# Every Korvane started by start_korvane is ended (by its process id) when the test ends.
+korvane_setup() {
+  KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
+  WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)
+  chmod 755 "$WORK"
+  export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
+  mkdir -p "$HOME" "$OUT"
+  KPIDS=()
+  start_xvfb "${1:-1024x768x24}" || fail "no X server"
+  trap korvane_cleanup EXIT
+  # The painter stays connected, so the server keeps its picture (a server resets when no client is left).
+  mkfifo "$WORK/painted"
+  "$PROBE" paint-root >"$WORK/painted" &
+  KPIDS+=($!)
+  read -r -t 20 ready <"$WORK/painted" && [ "$ready" = ready ] || fail "cannot paint the root window"
+}
+
+korvane_cleanup() {
+  local pid
+  for pid in "${KPIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  stop_xvfb
+  rm -rf "$WORK"
+}
+
+# start_korvane ARGS...: Korvane in the background from an empty folder (its frame files are found
+# beside the program); KPID is its process id, its standard error goes to $WORK/err.
+start_korvane() {
+  mkdir -p "$WORK/cwd"
+  (cd "$WORK/cwd" && exec "$KORVANE" "$@") >"$WORK/out" 2>"$WORK/err" &
+  KPID=$!
+  KPIDS+=("$KPID")
+}
+
+# The id of Korvane's own window once it is mapped (empty after TENTHS).
+korvane_window() {
+  local tenths=${1:-150} id
+  while [ "$tenths" -gt 0 ]; do
+    id=$(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+
+# wait_exit PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE; fails when it
+# has not ended in time.
+wait_exit() {
+  local pid=$1 tenths=${2:-100}
+  wait_for "! kill -0 $pid 2>/dev/null" "$tenths" || return 1
+  wait "$pid"
+  EXIT_CODE=$?
+  return 0
+}
+
+# Visible pixels of the pointer's cursor right now.
+cursor_pixels() { "$PROBE" cursor; }
+
+# The screen is given back: no window of Korvane's, nothing grabbed, the cursor shows again.
+assert_screen_back() {
+  local what=$1
+  xwininfo -root -children | grep -q "Quen's screen saver" && fail "$what: Korvane's window is still there"
+  "$PROBE" grab >/dev/null || fail "$what: the keyboard or the pointer is still grabbed ($("$PROBE" grab))"
+  [ "$(cursor_pixels)" -gt 0 ] || fail "$what: the cursor is still hidden"
+}
+
+# compare SHOT PICTURE [DX DY]: sets the counts of korvane_probe compare as shell variables.
+compare_shot() {
+  local line
+  while IFS='=' read -r key value; do
+    printf -v "$key" '%s' "$value"
+  done < <("$PROBE" compare "$@")
+  [ -n "${pixels:-}" ] || fail "cannot compare $1"
+}

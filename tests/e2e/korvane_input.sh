@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Any key (modifiers included) and any mouse button end Korvane with exit code 0 and give the screen back,
+# in a normal window and with "/s" (keyboard and pointer grabbed). Usage: korvane_input.sh KORVANE PROBE OUT
+set -uo pipefail
+KORVANE=$1 PROBE=$2 OUT=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/korvane_common.sh"
+korvane_need_tools Xvfb xdotool xwininfo
+korvane_setup
+
+# end_with DESCRIPTION XDOTOOL-ARGS [KORVANE-ARGS...]
+end_with() {
+  local what=$1 input=$2
+  shift 2
+  start_korvane "$@"
+  korvane_window >/dev/null || fail "$what: Korvane's window did not appear"
+  if [ "${1:-}" = /s ] || [ "${1:-}" = /S ]; then
+    wait_for "! '$PROBE' grab >/dev/null" 100 || fail "$what: the keyboard and pointer were not grabbed"
+  fi
+  sleep 0.5
+  kill -0 "$KPID" 2>/dev/null || fail "$what: Korvane ended before any input"
+  # shellcheck disable=SC2086
+  xdotool $input || fail "xdotool $input"
+  wait_exit "$KPID" || fail "$what did not end Korvane"
+  [ "$EXIT_CODE" = 0 ] || fail "$what: Korvane ended with $EXIT_CODE"
+  assert_screen_back "$what"
+  echo "ok: $what ended Korvane ${*:+($*) }and gave the screen back"
+}
+
+end_with "a letter key" "key a"
+end_with "Shift alone" "key Shift_L"
+end_with "Control alone" "key Control_R"
+end_with "the left button" "click 1"
+end_with "the right button" "click 3"
+end_with "the wheel" "click 4"
+end_with "a letter key" "key x" /s
+end_with "Alt alone" "key Alt_L" /S
+end_with "the middle button" "click 2" /s

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A display reached over the network: the server cannot share our memory, so frames go by XPutImage;
+# the picture is the same, and the program maps no shared-memory segment. On the local socket it does.
+# Usage: korvane_remote.sh KORVANE PROBE OUT
+set -uo pipefail
+KORVANE=$1 PROBE=$2 OUT=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/korvane_common.sh"
+korvane_need_tools Xvfb xdotool xwininfo import
+
+KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
+WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)
+export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
+mkdir -p "$HOME" "$OUT"
+KPIDS=()
+# A server of its own that also listens on TCP (the shared helper's server does not).
+mkfifo "$WORK/fd"
+Xvfb -displayfd 3 -listen tcp -screen 0 640x480x24 3>"$WORK/fd" 2>/dev/null &
+XVFB_PID=$!
+read -r -t 10 num <"$WORK/fd" || fail "Xvfb did not start"
+trap korvane_cleanup EXIT
+export DISPLAY=:$num
+"$PROBE" paint-root >"$WORK/fd" &
+KPIDS+=($!)
+read -r -t 20 ready <"$WORK/fd" || fail "cannot paint the root window"
+
+sysv_maps() { grep -c SYSV "/proc/$1/maps"; }
+
+for display in ":$num" "127.0.0.1:$num"; do
+  DISPLAY=$display start_korvane --ships 12 --shield 2 --seed 11
+  korvane_window >/dev/null || fail "$display: Korvane's window did not appear"
+  ok=
+  for attempt in $(seq 30); do
+    import -window root "$OUT/remote.png" || fail "import"
+    compare_shot "$OUT/remote.png" desktop 0 0 640 480
+    [ "$foreign" -ge 200 ] && { ok=1; break; }
+    sleep 1
+  done
+  [ -n "$ok" ] || fail "$display: no ships ($foreign pixels drawn)"
+  [ $((same * 100)) -ge $((pixels * 85)) ] || fail "$display: only $same of $pixels pixels show the desktop"
+  maps=$(sysv_maps "$KPID")
+  if [ "$display" = ":$num" ]; then
+    [ "$maps" -ge 1 ] || fail "on the local socket Korvane uses no shared memory"
+  else
+    [ "$maps" = 0 ] || fail "over TCP Korvane maps $maps shared-memory segments"
+  fi
+  DISPLAY=$display xdotool key a
+  wait_exit "$KPID" || fail "$display: a key did not end Korvane"
+  [ "$EXIT_CODE" = 0 ] || fail "$display: exit code $EXIT_CODE"
+  echo "ok: $display: ships over the desktop ($same of $pixels pixels kept), $maps shared-memory segments"
+done

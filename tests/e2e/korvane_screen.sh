@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The screen a second after the start: the desktop picture with its pure white lightened to 0xE0E0E0,
+# near-white kept, ships drawn over it, no cursor. A later screenshot is kept for a look at shots and
+# craters. Usage: korvane_screen.sh KORVANE PROBE OUT
+set -uo pipefail
+KORVANE=$1 PROBE=$2 OUT=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/korvane_common.sh"
+korvane_need_tools Xvfb import xwininfo xdotool
+korvane_setup
+
+xdotool mousemove 512 384
+[ "$(cursor_pixels)" -gt 0 ] || fail "the X server shows no cursor to begin with"
+
+start_korvane --seed 2026 --ships 12 --shield 2
+win=$(korvane_window) || fail "Korvane's window did not appear"
+sleep 1
+[ "$(cursor_pixels)" = 0 ] || fail "the cursor shows over Korvane's window"
+
+# Ships show up between the 2nd and the 251st tick: look again until some are there.
+ok=
+for attempt in $(seq 20); do
+  import -window root "$OUT/korvane_screen_1s.png" || fail "import"
+  compare_shot "$OUT/korvane_screen_1s.png" desktop
+  [ "$differ" -ge 300 ] && { ok=1; break; }
+  sleep 1
+done
+[ -n "$ok" ] || fail "no ships over the desktop after $attempt screenshots (differ=$differ)"
+echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ differ"
+
+[ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
+[ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
+  fail "only $lightened of $white_expected pure white pixels became 0xE0E0E0"
+[ $((near_white_kept * 100)) -ge $((near_white_expected * 90)) ] ||
+  fail "only $near_white_kept of $near_white_expected near-white pixels kept their colour"
+echo "ok: $lightened of $white_expected white pixels lightened, $near_white_kept of $near_white_expected near-white kept, $white pure white left (ships and effects)"
+kill -0 "$KPID" || fail "Korvane ended by itself"
+
+# Later, with a fight going on: a picture to look at.
+sleep 9
+import -window root "$OUT/korvane_screen_10s.png" || fail "import"
+compare_shot "$OUT/korvane_screen_10s.png" desktop
+echo "info: after 10 s $differ pixels differ from the desktop; picture in $OUT/korvane_screen_10s.png"
+[ "$(cursor_pixels)" = 0 ] || fail "the cursor came back during the show"
+
+xdotool key Escape
+wait_exit "$KPID" || fail "a key did not end Korvane"
+[ "$EXIT_CODE" = 0 ] || fail "Korvane ended with $EXIT_CODE"
+assert_screen_back "after a key"
+echo "ok: a key ended Korvane with exit code 0 and gave the screen back"

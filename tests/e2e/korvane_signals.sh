@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGINT and SIGHUP end Korvane at once with exit code 0 and give the screen back (window gone,
+# grabs released, cursor shown); a lost X connection ends it too, leaving no process behind.
+# Usage: korvane_signals.sh KORVANE PROBE OUT
+set -uo pipefail
+KORVANE=$1 PROBE=$2 OUT=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/korvane_common.sh"
+korvane_need_tools Xvfb xdotool xwininfo
+korvane_setup
+
+for sig in TERM INT HUP; do
+  for mode in /s ""; do
+    start_korvane $mode
+    korvane_window >/dev/null || fail "Korvane's window did not appear"
+    if [ "$mode" = /s ]; then
+      wait_for "! '$PROBE' grab >/dev/null" 100 || fail "the keyboard and pointer were not grabbed"
+    fi
+    sleep 0.5
+    kill -"$sig" "$KPID"
+    wait_exit "$KPID" 50 || fail "SIG$sig did not end Korvane ${mode:-(normal window)}"
+    [ "$EXIT_CODE" = 0 ] || fail "after SIG$sig Korvane ended with $EXIT_CODE"
+    assert_screen_back "SIG$sig"
+    echo "ok: SIG$sig ended Korvane ${mode:-(normal window)} with exit code 0 and gave the screen back"
+  done
+done
+
+# The X server goes away under a running show.
+start_korvane /s
+korvane_window >/dev/null || fail "Korvane's window did not appear"
+sleep 0.5
+stop_xvfb
+wait_exit "$KPID" 100 || fail "Korvane still runs after its X server ended"
+[ "$EXIT_CODE" != 0 ] || fail "a lost X connection was reported as success"
+grep -q "lost the connection" "$WORK/err" || fail "no word about the lost connection"
+echo "ok: a lost X connection ended Korvane with exit code $EXIT_CODE: $(head -n 1 "$WORK/err")"
