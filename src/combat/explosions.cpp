@@ -13,11 +13,13 @@ constexpr int32_t kCraterSize = 48;
 void StampCrater(World& w, const TExplosion& e, int32_t k) {
   w.RefreshImage.OrRect(e.X + 8, e.Y + 8, w.CraterImage,
                         Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize});
+  w.Damage.Stamped({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize});
 }
 
 void DrawExplosionFrame(World& w, const TExplosion& e, int32_t frame) {
   w.ScrImg.OrRect(e.X, e.Y, w.ExpImage,
                   Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize});
+  w.Damage.Drew({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -137,8 +138,10 @@ void MoveFires(World& w) {
 void DrawFires(World& w) {
   for (const auto& f : w.Fires) {
     if (f->Life <= 0) continue;
-    w.ScrImg.Line(Nearest(f->X), Nearest(f->Y), Nearest(f->X + std::cos(f->Angle) * 15),
-                  Nearest(f->Y + std::sin(f->Angle) * 15), f->Color);
+    const int32_t x0 = Nearest(f->X), y0 = Nearest(f->Y);
+    const int32_t x1 = Nearest(f->X + std::cos(f->Angle) * 15), y1 = Nearest(f->Y + std::sin(f->Angle) * 15);
+    w.ScrImg.Line(x0, y0, x1, y1, f->Color);
+    w.Damage.Drew({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
   }
 }
 

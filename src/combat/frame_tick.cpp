@@ -22,6 +22,39 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
   to.CopyRect(screen.Left, screen.Top, from, screen);
 }
 
+// The frame starts as the background. A lean frame restores only where the last frames drew or a crater
+// was stamped; the back buffer equals the background everywhere else already.
+void StartFrame(World& w) {
+  FrameDamage& d = w.Damage;
+  if (d.FullRedraw) {
+    CopyFullFrame(w.ScrImg, w.RefreshImage, w.ScreenRect);
+    return;
+  }
+  if (!(d.Restore.Area() == w.ScreenRect)) {
+    // A new screen: nothing is known of the back buffer yet.
+    d.Restore.Reset(w.ScreenRect);
+    d.Show.Reset(w.ScreenRect);
+    d.Restore.MarkAll();
+  }
+  d.Restore.CollectRects(d.Scratch);
+  for (const Rect& r : d.Scratch) w.ScrImg.CopyRect(r.Left, r.Top, w.RefreshImage, r);
+  d.Show.Merge(d.Restore);
+  d.Restore.Clear();
+}
+
+// The finished frame becomes visible in one step; Shown tells the window what to present.
+void ShowFrame(World& w) {
+  FrameDamage& d = w.Damage;
+  if (d.FullRedraw) {
+    CopyFullFrame(w.SeeImg, w.ScrImg, w.ScreenRect);
+    d.Shown.assign(1, w.ScreenRect);
+    return;
+  }
+  d.Show.CollectRects(d.Shown);
+  for (const Rect& r : d.Shown) w.SeeImg.CopyRect(r.Left, r.Top, w.ScrImg, r);
+  d.Show.Clear();
+}
+
 void SetUpTick(World& w, const std::function<void(World&)>& load_frame_files) {
   for (int32_t i = 0; i < w.ShipsNumber; ++i) AddShip(w, -1 - w.Random(250));
   if (load_frame_files) load_frame_files(w);
@@ -46,13 +79,13 @@ void ShipTurns(World& w) {
 }
 
 void DrawingTick(World& w) {
-  CopyFullFrame(w.ScrImg, w.RefreshImage, w.ScreenRect);
+  StartFrame(w);
   AgeExplosions(w);
   DrawExplosions(w);
   ShipTurns(w);
   MoveFires(w);
   DrawFires(w);
-  CopyFullFrame(w.SeeImg, w.ScrImg, w.ScreenRect);
+  ShowFrame(w);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void DrawExhaust(World& w, const TShip& s) {
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
     w.ScrImg.SetPixel(x, y, kExhaust);
+    w.Damage.Drew({x, y, x + 1, y + 1});
   }
 }
 
@@ -45,6 +46,7 @@ void DrawShip(World& w, const TShip& s) {
       if (v != 0) w.ScrImg.SetPixel(px + c, py + 31 - r, v);
     }
   }
+  w.Damage.Drew({px, py, px + 32, py + 32});
   DrawExhaust(w, s);
 }
 

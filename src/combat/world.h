@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "combat/damage.h"
 #include "common/image.h"
 #include "common/random.h"
 
@@ -79,6 +80,9 @@ struct World {
   Image ExpImage;     // explosion frames, 64 x 64 side by side
   Image ListImage;    // scratch image for loading a frame file
   Image CraterImage;  // craters, 48 x 48 side by side
+
+  // What a drawing tick copies between the layers: the whole ScreenRect, or only what changed.
+  FrameDamage Damage;
 
   int32_t Random(int32_t n) { return Rng->Random(n); }
   double Random() { return Rng->Random(); }

@@ -130,7 +130,7 @@ bool IsHeadlessCommandLine(int argc, const char* const* argv) {
 
 std::string HeadlessUsage() {
   return "usage: Korvane --headless [--size WxH] --ticks N [--seed S] [--ships N] [--shield N] "
-         "[--background FILE] [--trace FILE.jsonl] [--frame-out FILE] [--frames-dir DIR]";
+         "[--background FILE] [--trace FILE.jsonl] [--frame-out FILE] [--frames-dir DIR] [--full-redraw]";
 }
 
 HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
@@ -140,6 +140,10 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
     std::string name = args[i];
     std::optional<std::string> value;
     if (name == "--headless") continue;
+    if (name == "--full-redraw") {
+      o.full_redraw = true;
+      continue;
+    }
     if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
       value = name.substr(name.find('=') + 1);
       name = name.substr(0, name.find('='));
@@ -321,6 +325,7 @@ int RunHeadless(int argc, const char* const* argv, const std::filesystem::path& 
     settings.ships = o.ships;
     settings.shield = o.shield;
     settings.frames_fallback_dir = frames_fallback_dir;
+    settings.full_redraw = o.full_redraw;
     Show show(settings);
 
     Image snapshot(o.width, o.height, kBlack);
@@ -330,7 +335,7 @@ int RunHeadless(int argc, const char* const* argv, const std::filesystem::path& 
       snapshot = BuiltInDesktop(o.width, o.height);
     const uint64_t seed = o.seed ? *o.seed : SeedFromClock();
     if (!o.seed) err << "Korvane: seed " << seed << '\n';
-    show.Start(snapshot, seed);
+    show.Start(std::move(snapshot), seed);
 
     for (int64_t k = 1; k <= o.ticks; ++k) {
       try {

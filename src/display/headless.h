@@ -26,6 +26,7 @@ struct HeadlessOptions {
   std::filesystem::path trace;       // JSON lines; empty: none
   std::filesystem::path frame_out;   // PNG or BMP; empty: none
   std::filesystem::path frames_dir;  // numbered PNGs; empty: none
+  bool full_redraw = false;          // compose every frame over the whole screen
 };
 
 class UsageError : public std::runtime_error {

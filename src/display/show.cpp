@@ -15,29 +15,30 @@ Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng
   world_.ShieldEnergy = Options().GetShieldEnergy();
   if (settings_.ships) world_.ShipsNumber = *settings_.ships;
   if (settings_.shield) world_.ShieldEnergy = *settings_.shield;
+  world_.Damage.FullRedraw = settings_.full_redraw;
 }
 
-void Show::Start(const Image& snapshot, uint64_t seed) {
+void Show::Start(Image snapshot, uint64_t seed) {
   const int32_t width = snapshot.Width(), height = snapshot.Height();
   world_.W = width;
   world_.H = height;
-  for (Image* layer : {&world_.ScrImg, &world_.SeeImg, &world_.RefreshImage}) layer->SetSize(width, height);
   // The whole picture: right and bottom edges are exclusive, so no column or row is left out.
   world_.ScreenRect = {0, 0, width, height};
-  const Rect& r = world_.ScreenRect;
-  for (Image* layer : {&world_.ScrImg, &world_.SeeImg, &world_.RefreshImage})
-    layer->CopyRect(r.Left, r.Top, snapshot, r);
+  // Three layers and no fourth: the snapshot becomes the background, and a visible layer that the window
+  // has already bound to its own memory is written in place.
+  world_.RefreshImage = std::move(snapshot);
+  world_.ScrImg = world_.RefreshImage;
+  world_.SeeImg = world_.RefreshImage;
   LightenWhite(world_.RefreshImage);
   rng_.Reseed(seed);
   PrepareSpriteImages(world_);
-  changed_.clear();
+  world_.Damage.Shown.clear();
 }
 
 void Show::Tick() {
-  changed_.clear();
+  world_.Damage.Shown.clear();
   if (setup_error_) std::rethrow_exception(setup_error_);
   const bool setup = world_.FrameNo == 0;
-  const bool runs = !world_.Busy;
   try {
     ScrTimerTimer(world_, [this](World& w) { LoadFrameFiles(w, settings_.frames_fallback_dir); });
   } catch (...) {
@@ -45,13 +46,16 @@ void Show::Tick() {
     if (setup) setup_error_ = std::current_exception();
     throw;
   }
-  if (runs && !setup && !world_.ScreenRect.Empty()) changed_.push_back(world_.ScreenRect);
 }
 
 void LightenWhite(Image& image) {
-  for (int32_t y = 0; y < image.Height(); ++y)
+  // On the stored words: this pass covers the whole screen before the first frame can show.
+  constexpr uint32_t white = SwapRedBlue(kWhite), light = SwapRedBlue(0xE0E0E0);
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    uint32_t* row = image.Row(y);
     for (int32_t x = 0; x < image.Width(); ++x)
-      if (image.GetPixel(x, y) == kWhite) image.SetPixel(x, y, 0xE0E0E0);
+      if (row[x] == white) row[x] = light;
+  }
 }
 
 uint64_t SeedFromClock() {

@@ -42,8 +42,9 @@ class Show {
 
   // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
   // lightened in the background, the generator is seeded and the sprite images are prepared.
-  // The layers are sized anew here: bind the visible layer to outside memory after Start.
-  void Start(const Image& snapshot, uint64_t seed);
+  // A visible layer already bound to outside memory of the snapshot's size keeps that binding, so the
+  // show holds no fourth full-screen buffer; otherwise bind it after Start.
+  void Start(Image snapshot, uint64_t seed);
 
   // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should
   // end), anything else from a drawing tick (report it and go on). The set-up tick is not safe to repeat:
@@ -53,15 +54,14 @@ class Show {
   World& world() { return world_; }
   const World& world() const { return world_; }
   const Image& Visible() const { return world_.SeeImg; }
-  // The parts of the visible image that the last tick changed; to be presented together. For now the
-  // whole screen after a drawing tick, nothing after the set-up tick or a tick that did not run.
-  const std::vector<Rect>& Changed() const { return changed_; }
+  // The parts of the visible image that the last tick changed, to be presented together: the whole
+  // screen in full-redraw mode, else only what moved; nothing after the set-up tick or a failed tick.
+  const std::vector<Rect>& Changed() const { return world_.Damage.Shown; }
 
  private:
   ShowSettings settings_;
   PcgRandom rng_;
   World world_;
-  std::vector<Rect> changed_;
   std::exception_ptr setup_error_;
 };
 
