@@ -10,6 +10,10 @@ need_tools() {
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "${WORK:-}/err" ]; then
+    echo "standard error of Skyrift:" >&2
+    tail -n 20 "$WORK/err" >&2
+  fi
   exit 1
 }
 

@@ -30,7 +30,8 @@ start_xvfb 1024x768x24 || fail "no X server"
 open_dialog() {
   "$SKYRIFT" "$1" 2>>"$WORK/err" &
   SKY=$!
-  WIN=$(find_window "Skyrift Options") || fail "no dialog for $1"
+  WIN=$(find_window "Skyrift Options" 300) ||
+    fail "no dialog for $1 ($(kill -0 "$SKY" 2>/dev/null && echo "Skyrift still runs" || echo "Skyrift has ended"))"
   xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
   sleep 0.3
 }
