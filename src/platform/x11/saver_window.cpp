@@ -166,7 +166,9 @@ void X11SaverWindow::EnableTimer(bool enabled) {
 
 void X11SaverWindow::ScheduleNextTick(Clock::time_point now) {
   next_tick_ += kTimerPeriod;
-  if (next_tick_ <= now) next_tick_ = now + kTimerPeriod;
+  // Late: one tick is due at once, the periods missed meanwhile are dropped (as a timer's pending event
+  // is one event, however many periods passed).
+  if (next_tick_ < now) next_tick_ = now;
 }
 
 bool X11SaverWindow::SendCloseRequest(uint64_t window_number) {

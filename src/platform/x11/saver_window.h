@@ -47,7 +47,7 @@ class X11SaverWindow : public SaverWindow {
   bool closing() const { return closing_; }
   bool timer_enabled() const { return timer_enabled_; }
   Clock::time_point next_tick() const { return next_tick_; }
-  // The period after a tick: a late tick is not made up for.
+  // The deadline after a tick; a late tick is not made up for.
   void ScheduleNextTick(Clock::time_point now);
   // Shows our window (a hack's window is already shown).
   void Map();
