@@ -55,8 +55,8 @@ DesktopCommandLine ParseDesktopCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!IsOptionLike(arg)) {
-      if (cl.argument1) Fail("unexpected argument '" + std::string(arg) + "'");
-      cl.argument1 = std::string(arg);
+      // Only argument 1 means anything; later ones are ignored, as they always were.
+      if (!cl.argument1) cl.argument1 = std::string(arg);
       continue;
     }
     auto value = [&]() -> std::string_view {

@@ -10,7 +10,8 @@
 namespace norvello {
 
 struct DesktopCommandLine {
-  // The one positional argument: "/s" (any letter case) or the number of a window to notify at the end.
+  // The first argument that is not an option: "/s" (any letter case) or the number of a window to notify
+  // at the end. Any further ones are ignored.
   std::optional<std::string> argument1;
   std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
   std::optional<int32_t> ships;  // replace the stored settings

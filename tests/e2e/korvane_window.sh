@@ -49,7 +49,7 @@ win=$(korvane_window) || fail "Korvane's window did not appear"
 wait_exit "$KPID" || fail "a close request did not end Korvane"
 echo "ok: a close request to the window ended Korvane with exit code $EXIT_CODE"
 
-for args in "--frobnicate" "--ships many" "/s 12345" "--seed"; do
+for args in "--frobnicate" "--ships many" "/s --bogus" "--seed"; do
   # shellcheck disable=SC2086
   "$KORVANE" $args >"$WORK/out" 2>"$WORK/err"
   rc=$?

@@ -53,8 +53,9 @@ TEST(DesktopCommandLine, ArgumentOneAndOptionsInAnyOrder) {
   EXPECT_EQ(cl.argument1, "/S");
   EXPECT_EQ(cl.seed, 2026u);
   EXPECT_EQ(cl.ships, 12);
-  EXPECT_EQ(cl.shield, -3);                    // no range here, as for the stored settings
-  EXPECT_EQ(Parse({"-77"}).argument1, "-77");  // a negative number is an argument, not an option
+  EXPECT_EQ(cl.shield, -3);                               // no range here, as for the stored settings
+  EXPECT_EQ(Parse({"-77"}).argument1, "-77");             // a negative number is an argument, not an option
+  EXPECT_EQ(Parse({"123", "/s", "x"}).argument1, "123");  // only argument 1 counts
 }
 
 TEST(DesktopCommandLine, HackModes) {
@@ -67,9 +68,8 @@ TEST(DesktopCommandLine, HackModes) {
 
 TEST(DesktopCommandLine, MistakesAreOneLineUsageErrors) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--frobnicate"},          {"-x"},           {"--ships"},    {"--ships", "many"},
-      {"--ships", "3000000000"}, {"--seed", "-1"}, {"--seed", ""}, {"--window-id", "0"},
-      {"--window-id", "w"},      {"/s", "123"},    {"--headless"},
+      {"--frobnicate"}, {"-x"},         {"--ships"},          {"--ships", "many"},  {"--ships", "3000000000"},
+      {"--seed", "-1"}, {"--seed", ""}, {"--window-id", "0"}, {"--window-id", "w"}, {"--headless"},
   };
   for (const auto& args : bad) {
     try {
