@@ -174,6 +174,10 @@ struct MouseCase {
   int32_t start_y;
 };
 
+void PrintTo(const MouseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ScrFormMouse : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(ScrFormMouse, FollowsTheRule) {
