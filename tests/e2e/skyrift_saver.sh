@@ -17,6 +17,10 @@ prefix=$WORK/prefix
 cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$WORK/install.log")"
 [ -x "$prefix/bin/skyrift" ] || fail "the installation has no bin/skyrift"
 [ -x "$prefix/bin/Skyrift/Korvane" ] || fail "the installation has no bin/Skyrift/Korvane beside bin/skyrift"
+for frame in KADR{1..10}.BMP CRATER{1..4}.BMP; do
+  [ -f "$prefix/bin/Skyrift/$frame" ] || fail "the installation has no bin/Skyrift/$frame beside Korvane"
+done
+echo "ok: installed bin/skyrift, bin/Skyrift/Korvane and its frame files"
 
 start_xvfb 800x600x24 || fail "no X server"
 
