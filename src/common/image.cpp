@@ -91,6 +91,15 @@ void Image::BindExternal(uint32_t* pixels, int32_t stride_words) {
   stride_ = stride_words;
 }
 
+void Image::AdoptExternal(uint32_t* pixels, int32_t stride_words, int32_t width, int32_t height) {
+  owned_.clear();
+  owned_.shrink_to_fit();
+  data_ = pixels;
+  width_ = width;
+  height_ = height;
+  stride_ = stride_words;
+}
+
 namespace {
 
 // Clips a copy of `from` (in src) to (dx, dy) (in dst) against both images; false when nothing is left.

@@ -61,6 +61,9 @@ class Image {
   // Draw into memory the caller owns (for instance a shared-memory segment that the platform presents),
   // `stride` words per row. The current pixels are copied over. The memory must outlive the binding.
   void BindExternal(uint32_t* pixels, int32_t stride_words);
+  // The same for memory that already holds a picture of `width` x `height`: nothing is copied, and the
+  // image's own pixels are given up first, so no second full-size buffer exists even for a moment.
+  void AdoptExternal(uint32_t* pixels, int32_t stride_words, int32_t width, int32_t height);
   bool IsExternal() const { return data_ != nullptr && data_ != owned_.data(); }
 
   // Outside the image: GetPixel gives black, SetPixel does nothing.

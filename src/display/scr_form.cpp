@@ -18,12 +18,13 @@ TScrForm::TScrForm(ScrFormOptions options, ShowFactory make_show, std::function<
       topmost_(!options_.hack_mode && options_.argument1 && IsSaverSwitch(*options_.argument1)) {}
 
 void TScrForm::StartShow(SaverWindow& window, ShowPort& show) {
-  const Image snapshot = window.Snapshot();
+  Image snapshot = window.Snapshot();
   shown_width_ = snapshot.Width();
   shown_height_ = snapshot.Height();
-  show.Start(snapshot, options_.seed ? *options_.seed : clock_seed_());
-  // The visible layer lives where the window presents from, so a frame reaches the screen uncopied.
+  // The visible layer lives where the window presents from, so a frame reaches the screen uncopied. Bound
+  // before the show fills it, so that no fourth full-screen picture is ever held.
   window.BindVisible(show.Visible());
+  show.Start(std::move(snapshot), options_.seed ? *options_.seed : clock_seed_());
 }
 
 void TScrForm::FormShow(SaverWindow& window) {

@@ -19,7 +19,7 @@ namespace norvello {
 class ShowPort {
  public:
   virtual ~ShowPort() = default;
-  virtual void Start(const Image& snapshot, uint64_t seed) = 0;
+  virtual void Start(Image snapshot, uint64_t seed) = 0;
   // Throws FrameFileError when the frame files cannot be loaded, anything else for a failed tick.
   virtual void Tick() = 0;
   virtual Image& Visible() = 0;

@@ -7,7 +7,7 @@ namespace {
 class ShowAdapter final : public ShowPort {
  public:
   explicit ShowAdapter(const ShowSettings& settings) : show_(settings) {}
-  void Start(const Image& snapshot, uint64_t seed) override { show_.Start(snapshot, seed); }
+  void Start(Image snapshot, uint64_t seed) override { show_.Start(std::move(snapshot), seed); }
   void Tick() override { show_.Tick(); }
   Image& Visible() override { return show_.world().SeeImg; }
   const std::vector<Rect>& Changed() const override { return show_.Changed(); }

@@ -36,8 +36,9 @@ class SaverWindow {
   // window's. In a hack's window: the desktop screenshot stored on it, else its current content.
   virtual Image Snapshot() = 0;
 
-  // Lets `image` (sized to the window) live in the memory the backend presents from, so that presenting
-  // copies nothing more. The image must stay alive and unresized until the next BindVisible or the end.
+  // Lets `image` live in the memory the backend presents from, so that presenting copies nothing more.
+  // The image takes the window's size and whatever that memory holds; the show then fills it. It must
+  // stay alive and unresized until the next BindVisible or the end. A backend may leave it unbound.
   virtual void BindVisible(Image& image) = 0;
   // Puts `regions` of the image on the screen as one batch. When it returns the screen has them all, so
   // the next frame may be drawn into the same memory without tearing this one.

@@ -33,7 +33,7 @@ class FakeShow : public ShowPort {
 
   explicit FakeShow(Record& record) : r_(record) {}
 
-  void Start(const Image& snapshot, uint64_t seed) override {
+  void Start(Image snapshot, uint64_t seed) override {
     if (r_.log) r_.log->push_back("Start");
     r_.snapshots.push_back(snapshot);
     r_.seeds.push_back(seed);
@@ -102,7 +102,7 @@ TEST(ScrFormShow, WorldFirstThenSnapshotStartCursorTimerInThatOrder) {
   EXPECT_EQ(rig.shows_made, 1);  // the world's start-up, before any window
   EXPECT_TRUE(rig.window.log().empty());
   rig.Run({});
-  const std::vector<std::string> expected = {"Snapshot",   "Start",          "BindVisible",
+  const std::vector<std::string> expected = {"Snapshot",   "BindVisible",    "Start",
                                              "HideCursor", "EnableTimer(1)", "EnableTimer(0)"};
   EXPECT_EQ(rig.window.log(), expected);
   ASSERT_EQ(rig.record.snapshots.size(), 1u);

@@ -14,9 +14,9 @@ Image HeadlessWindow::Snapshot() {
 void HeadlessWindow::BindVisible(Image& image) {
   log_.push_back("BindVisible");
   // Rows padded by a few words, as shared-memory images may be, so a stride mix-up shows.
-  memory_stride_ = image.Width() + 3;
-  memory_.assign(static_cast<size_t>(memory_stride_) * image.Height(), 0);
-  image.BindExternal(memory_.data(), memory_stride_);
+  memory_stride_ = screen_.Width() + 3;
+  memory_.assign(static_cast<size_t>(memory_stride_) * screen_.Height(), 0);
+  image.AdoptExternal(memory_.data(), memory_stride_, screen_.Width(), screen_.Height());
 }
 
 void HeadlessWindow::Present(const Image& image, const std::vector<Rect>& regions) {

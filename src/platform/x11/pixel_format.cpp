@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace norvello::x11 {
 
@@ -58,14 +59,21 @@ bool IsSupported(const PixelLayout& l) {
 
 Image ReadPixels(const PixelLayout& src) {
   Image out(src.width, src.height, kBlack);
+  ReadPixelsInto(src, out, 0, 0);
+  return out;
+}
+
+void ReadPixelsInto(const PixelLayout& src, Image& out, int32_t dx, int32_t dy) {
+  if (dx < 0 || dy < 0 || dx + src.width > out.Width() || dy + src.height > out.Height())
+    throw std::logic_error("pixels read outside their picture");
   if (IsImageLayout(src)) {
     for (int32_t y = 0; y < src.height; ++y) {
       const auto* row =
           reinterpret_cast<const uint32_t*>(src.data + static_cast<size_t>(y) * src.bytes_per_line);
-      uint32_t* dst = out.Row(y);
+      uint32_t* dst = out.Row(dy + y) + dx;
       for (int32_t x = 0; x < src.width; ++x) dst[x] = row[x] & 0xFFFFFF;
     }
-    return out;
+    return;
   }
   const Channel r(src.red_mask), g(src.green_mask), b(src.blue_mask);
   const int bytes = src.bits_per_pixel / 8;
@@ -74,10 +82,9 @@ Image ReadPixels(const PixelLayout& src) {
     for (int32_t x = 0; x < src.width; ++x) {
       const uint32_t p = LoadPixel(row + static_cast<size_t>(x) * bytes, bytes, src.msb_first);
       const Color c = r.To8(p, src.red_mask) | g.To8(p, src.green_mask) << 8 | b.To8(p, src.blue_mask) << 16;
-      out.SetPixel(x, y, c);
+      out.SetPixel(dx + x, dy + y, c);
     }
   }
-  return out;
 }
 
 void WritePixels(const Image& image, const Rect& r, PixelLayout& dst) {

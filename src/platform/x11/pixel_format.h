@@ -29,6 +29,8 @@ bool IsSupported(const PixelLayout& layout);
 
 // The whole picture as an Image; channels of fewer than 8 bits are scaled to 0..255.
 Image ReadPixels(const PixelLayout& src);
+// The same into `out` with the top-left corner at (dx, dy); the pixels must fit.
+void ReadPixelsInto(const PixelLayout& src, Image& out, int32_t dx, int32_t dy);
 
 // Writes the rectangle `r` of `image` (clipped to both) at the same place of `dst`.
 void WritePixels(const Image& image, const Rect& r, PixelLayout& dst);

@@ -97,8 +97,9 @@ void Presenter::Release() {
 }
 
 void Presenter::Bind(Image& image) {
-  if (IsImageLayout(layout_) && image.Width() == layout_.width && image.Height() == layout_.height)
-    image.BindExternal(reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line / 4);
+  if (IsImageLayout(layout_))
+    image.AdoptExternal(reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line / 4, layout_.width,
+                        layout_.height);
 }
 
 bool Presenter::Present(const Image& image, const std::vector<Rect>& regions) {

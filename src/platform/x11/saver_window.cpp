@@ -140,8 +140,7 @@ Image X11SaverWindow::Snapshot() {
 void X11SaverWindow::BindVisible(Image& image) {
   bound_ = nullptr;
   presenter_.reset();
-  presenter_ =
-      std::make_unique<Presenter>(dpy_, window_, visual_, depth_, image.Width(), image.Height(), shm_ok_);
+  presenter_ = std::make_unique<Presenter>(dpy_, window_, visual_, depth_, Width(), Height(), shm_ok_);
   presenter_->Bind(image);
   bound_ = &image;
 }

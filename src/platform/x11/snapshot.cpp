@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/x11/display.h"
@@ -41,19 +42,23 @@ std::optional<Image> ReadDrawable(Display* dpy, Drawable d, Visual* visual, int 
   const Rect want{x, y, x + width, y + height};
   const Rect have = Intersect(want, Rect{0, 0, static_cast<int32_t>(dw), static_cast<int32_t>(dh)});
   if (have.Empty()) return out;
-  XImage* img = XGetImage(dpy, d, have.Left, have.Top, have.Width(), have.Height(), AllPlanes, ZPixmap);
-  if (img == nullptr || trap.Failed()) {
-    if (img) XDestroyImage(img);
-    return std::nullopt;
-  }
-  const PixelLayout layout = LayoutOf(*img, visual);
-  if (!IsSupported(layout)) {
+  // In strips, so that a large screen is never held twice.
+  constexpr int32_t kStripRows = 64;
+  for (int32_t top = have.Top; top < have.Bottom; top += kStripRows) {
+    const int32_t rows = std::min(kStripRows, have.Bottom - top);
+    XImage* img = XGetImage(dpy, d, have.Left, top, have.Width(), rows, AllPlanes, ZPixmap);
+    if (img == nullptr || trap.Failed()) {
+      if (img) XDestroyImage(img);
+      return std::nullopt;
+    }
+    const PixelLayout layout = LayoutOf(*img, visual);
+    if (!IsSupported(layout)) {
+      XDestroyImage(img);
+      throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
+    }
+    ReadPixelsInto(layout, out, have.Left - x, top - y);
     XDestroyImage(img);
-    throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
   }
-  const Image part = ReadPixels(layout);
-  XDestroyImage(img);
-  out.CopyRect(have.Left - x, have.Top - y, part, part.Bounds());
   return out;
 }
 
