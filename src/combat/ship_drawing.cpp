@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -40,11 +41,19 @@ void DrawShip(World& w, const TShip& s) {
   const int32_t sx = 32 * (f % 10);
   const int32_t sy = 32 * (f / 10) + 128 * s.Level;
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
-  for (int32_t r = 0; r < 32; ++r) {
-    for (int32_t c = 0; c < 32; ++c) {
-      const Color v = w.SprImage.GetPixel(sx + c, sy + r);
-      if (v != 0) w.ScrImg.SetPixel(px + c, py + 31 - r, v);
-    }
+  // Pixel for pixel as with GetPixel and SetPixel, on the stored words (black is 0 in both layouts), with
+  // the parts outside the sheet (black) and outside the screen (ignored) clipped away first.
+  const Image& sheet = w.SprImage;
+  Image& frame = w.ScrImg;
+  const int32_t c0 = std::max(0, -px), c1 = std::min({32, sheet.Width() - sx, frame.Width() - px});
+  const int32_t rows = std::min(32, sheet.Height() - sy);
+  for (int32_t r = 0; r < rows; ++r) {
+    const int32_t y = py + 31 - r;
+    if (y < 0 || y >= frame.Height()) continue;
+    const uint32_t* src = sheet.Row(sy + r) + sx;
+    uint32_t* dst = frame.Row(y);
+    for (int32_t c = c0; c < c1; ++c)
+      if (src[c] != 0) dst[px + c] = src[c];
   }
   w.Damage.Drew({px, py, px + 32, py + 32});
   DrawExhaust(w, s);
