@@ -28,7 +28,8 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 }  // namespace
 
 std::string DesktopUsage() {
-  return "Korvane [/s | WINDOW] [--seed S] [--ships N] [--shield N] [--root | --window-id ID]";
+  return "Korvane [/s | WINDOW] [--seed S] [--ships N] [--shield N] [--root | --window-id ID] "
+         "[--full-redraw]";
 }
 
 std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
@@ -65,6 +66,8 @@ DesktopCommandLine ParseDesktopCommandLine(int argc, const char* const* argv) {
     };
     if (arg == "--help") {
       cl.help = true;
+    } else if (arg == "--full-redraw") {
+      cl.full_redraw = true;
     } else if (arg == "--root" || arg == "-root") {
       cl.root = true;
     } else if (arg == "--window-id" || arg == "-window-id") {

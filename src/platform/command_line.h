@@ -18,6 +18,7 @@ struct DesktopCommandLine {
   std::optional<int32_t> shield;
   bool root = false;                  // hack mode in XSCREENSAVER_WINDOW, else in the root window
   std::optional<uint64_t> window_id;  // hack mode in this window (wins over root)
+  bool full_redraw = false;           // compose every frame over the whole screen, for comparison
   bool help = false;
 
   bool HackMode() const { return root || window_id.has_value(); }

@@ -49,6 +49,7 @@ int RunDesktop(int argc, char** argv) {
     settings.ships = cl.ships;
     settings.shield = cl.shield;
     settings.frames_fallback_dir = ProgramFolder();
+    settings.full_redraw = cl.full_redraw;
     ScrFormOptions options;
     options.argument1 = cl.argument1;
     options.hack_mode = cl.HackMode();

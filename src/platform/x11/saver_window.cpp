@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/x11/close_request.h"
@@ -30,6 +32,7 @@ void SetCardinals(Display* dpy, Window w, Atom property, Atom type, const long* 
 
 X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
     : dpy_(display.get()), target_(target) {
+  report_first_frame_ = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
   const int screen = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen);
   atoms_.wm_protocols = display.atom("WM_PROTOCOLS");
@@ -151,6 +154,14 @@ void X11SaverWindow::Present(const Image& image, const std::vector<Rect>& region
     presenter_ =
         std::make_unique<Presenter>(dpy_, window_, visual_, depth_, image.Width(), image.Height(), shm_ok_);
   presenter_->Present(image, regions);
+  if (report_first_frame_) {
+    // bench/saver_cost.sh measures the start-up against the wall clock at which it started us.
+    report_first_frame_ = false;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "Korvane: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
+  }
 }
 
 void X11SaverWindow::HideCursor() {
