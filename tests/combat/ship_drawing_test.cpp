@@ -164,8 +164,7 @@ TEST_F(ShipDrawingTest, ExhaustCoversTheSprite) {
   DrawShip(w, Ship(100, 60, kPi / 4, 0, 1));
   const int32_t x = N(116 + std::cos(kPi / 4 + kPi) * 16.3);
   const int32_t y = N(76 + std::sin(kPi / 4 + kPi) * 16.3);
-  EXPECT_GE(x, 100);
-  EXPECT_GE(y, 60);
+  ASSERT_TRUE(x >= 100 && y >= 60) << "the dot must fall on the sprite for this case to mean anything";
   EXPECT_EQ(w.ScrImg.GetPixel(x, y), kExhaust);
 }
 

@@ -270,7 +270,19 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
   EXPECT_EQ(still.X, 100);
   EXPECT_EQ(still.Y, 100);
   EXPECT_EQ(still.Course, kPi);
-  EXPECT_GT(still.Speed, 0);
+  const double sx = 1.34 * std::cos(kPi) + 1.34 * std::cos(0.0),
+               sy = 1.34 * std::sin(kPi) + 1.34 * std::sin(0.0);
+  EXPECT_EQ(still.Speed, std::sqrt(sx * sx + sy * sy));
+
+  // A step of exactly nothing leaves no speed at all: the ship gets 0.2 to move on with.
+  Reset();
+  TShip& stopped = Cruising(100, 100);
+  stopped.Course = 0;
+  stopped.Speed = -1.34;
+  MoveShip(w, 0);
+  EXPECT_EQ(stopped.Course, kPi);
+  EXPECT_EQ(stopped.Speed, 0.2);
+  EXPECT_EQ(stopped.AvgSpeed, 0.0);  // the average takes the speed before the floor
 }
 
 TEST_F(SteeringTest, WaypointReachedWithin32GivesANewOneAndEndsEvading) {

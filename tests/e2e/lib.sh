@@ -6,7 +6,7 @@ start_xvfb() {
   local fifo
   fifo=$(mktemp -u /tmp/xvfb-fd.XXXXXX)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$fifo" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
   XVFB_PID=$!
   local num
   read -r -t 10 num <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
