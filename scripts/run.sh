@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-build build -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF
+build build -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF -DSKYRIFT_SANITIZE=OFF
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "Starting the saver on display $DISPLAY: any key, click or mouse movement ends it."

@@ -8,10 +8,11 @@ source scripts/lib.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-build build
-(cd build && ctest --output-on-failure -j2)
+# The options are given each time: a build folder configured by run.sh has no tests in its cache.
+build build -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=ON -DSKYRIFT_SANITIZE=OFF
+(cd build && ctest --output-on-failure --no-tests=error -j2)
 
 if [ "${SKYRIFT_SANITIZE:-0}" = 1 ]; then
-  build build-sanitize -DSKYRIFT_SANITIZE=ON -DSKYRIFT_BENCH=OFF
-  (cd build-sanitize && ctest --output-on-failure -j2)
+  build build-sanitize -DSKYRIFT_TESTS=ON -DSKYRIFT_SANITIZE=ON -DSKYRIFT_BENCH=OFF
+  (cd build-sanitize && ctest --output-on-failure --no-tests=error -j2)
 fi
