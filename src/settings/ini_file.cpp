@@ -267,6 +267,9 @@ bool WriteAll(int fd, std::string_view data) {
 void ReplaceFile(const fs::path& shown_name, const fs::path& target, const std::string& content) {
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
+  // A rename needs only the folder's permission: a file its owner made read-only must still refuse.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    throw EIniFileError(shown_name, ErrnoText(errno));
   const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
   fs::path temp;
   int raw = -1;

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -298,6 +300,27 @@ TEST_F(IniFileTest, AFileThatIsNotOursToRewriteIsKept) {
   EXPECT_NE(Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); }).find(File().string()),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
+}
+
+TEST_F(IniFileTest, AReadOnlyFileIsKeptEvenInAWritableFolder) {
+  const std::string old = "[Phisics]\nShipsNumber=12\n";
+  WriteBytes(File(), old);
+  ::chmod(File().c_str(), 0444);
+  ::chmod(dir_.path().c_str(), 0777);  // the folder would let anyone rename over the file
+  // As an ordinary user: root may write anything.
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        try {
+          IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7);
+        } catch (const EIniFileError& e) {
+          std::_Exit(std::string(e.what()).find(File().string()) != std::string::npos ? 0 : 4);
+        }
+        std::_Exit(5);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadBytes(File()), old);
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
 }
 
