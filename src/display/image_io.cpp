@@ -1,11 +1,14 @@
 #include "display/image_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,14 +35,35 @@ std::string Quoted(const std::filesystem::path& file) {
   return "\"" + file.string() + "\"";
 }
 
+// Larger than any picture we read (an uncompressed 8K BMP is about 130 MiB).
+constexpr off_t kMaxImageFileBytes = off_t{256} << 20;
+
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
-    throw ImageFileError("cannot read " + Quoted(file) + ": it is a folder");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ImageFileError("cannot read " + Quoted(file) + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ImageFileError("cannot read " + Quoted(file) + ": read error");
+  const auto fail = [&](const std::string& why) {
+    return ImageFileError("cannot read " + Quoted(file) + ": " + why);
+  };
+  // Not blocking: a named pipe in a frame file's place must not hang the show with the screen taken.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw fail(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw fail("it is a folder");
+  if (!S_ISREG(st.st_mode)) throw fail("it is not a regular file");
+  if (st.st_size > kMaxImageFileBytes) throw fail("it is too large for a picture");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail(std::strerror(errno));
+    if (n == 0) break;  // shrank while we read: what is there is all there is
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 #include "display/image_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -85,9 +86,11 @@ TEST_F(ImageIoTest, ErrorsNameTheFile) {
   Image image(3, 2);
   SaveImageFile(File("real.png"), image);
   std::filesystem::create_directory(File("folder.bmp"));
+  // A pipe with no writer would block an ordinary open for ever.
+  ASSERT_EQ(::mkfifo(File("pipe.bmp").c_str(), 0600), 0);
 
-  for (const char* name :
-       {"missing.bmp", "cut.bmp", "header_only.bmp", "text.bmp", "empty.bmp", "real.png", "folder.bmp"}) {
+  for (const char* name : {"missing.bmp", "cut.bmp", "header_only.bmp", "text.bmp", "empty.bmp", "real.png",
+                           "folder.bmp", "pipe.bmp"}) {
     const std::string message = MessageOf([&] { LoadBmpFile(File(name)); });
     EXPECT_NE(message.find(File(name).string()), std::string::npos) << name << ": " << message;
   }
