@@ -28,7 +28,10 @@ mkdir -p "$DHOME"
 if [ "$(id -u)" = 0 ]; then
   korvane_need_tools setpriv useradd
   if ! id korvtest >/dev/null 2>&1; then
-    useradd -m korvtest || fail "cannot create the user korvtest"
+    # A system account without a home of its own, removed again when the test ends.
+    useradd -M -r -s /usr/sbin/nologin korvtest || fail "cannot create the user korvtest"
+    remove_user() { pkill -u korvtest 2>/dev/null; sleep 0.2; userdel korvtest 2>/dev/null; }
+    trap 'korvane_cleanup; remove_user' EXIT
   fi
   chown korvtest "$DHOME"
   USER_ID=$(id -u korvtest)
