@@ -17,14 +17,18 @@ TScrForm::TScrForm(ScrFormOptions options, ShowFactory make_show, std::function<
       show_(make_show_()),
       topmost_(!options_.hack_mode && options_.argument1 && IsSaverSwitch(*options_.argument1)) {}
 
-void TScrForm::StartShow(SaverWindow& window, ShowPort& show) {
+void TScrForm::StartShow(SaverWindow& window, ShowPort& show, const Image* kept) {
   Image snapshot = window.Snapshot();
+  // Where the window was before, it shows our last frame now: read back, its ships would freeze into the
+  // background and its craters would be lost. Only the part that is new comes from the window.
+  if (kept != nullptr) snapshot.CopyRect(0, 0, *kept, Intersect(kept->Bounds(), snapshot.Bounds()));
   shown_width_ = snapshot.Width();
   shown_height_ = snapshot.Height();
   // The visible layer lives where the window presents from, so a frame reaches the screen uncopied. Bound
   // before the show fills it, so that no fourth full-screen picture is ever held.
   window.BindVisible(show.Visible());
   show.Start(std::move(snapshot), options_.seed ? *options_.seed : clock_seed_());
+  setup_pending_ = true;
 }
 
 void TScrForm::FormShow(SaverWindow& window) {
@@ -36,20 +40,29 @@ void TScrForm::FormShow(SaverWindow& window) {
 
 void TScrForm::ScrTimerTimer(SaverWindow& window) {
   if (closed_) return;
+  const bool setup = setup_pending_;
+  setup_pending_ = false;
   try {
     show_->Tick();
-  } catch (const FrameFileError& e) {
-    // The set-up tick cannot be repeated, and without its pictures there is no show.
-    exit_code_ = 1;
-    exit_message_ = e.what();
-    window.EnableTimer(false);
-    window.Close();
-    return;
   } catch (const std::exception& e) {
-    errors_ << "Korvane: " << e.what() << std::endl;
+    // The set-up tick cannot be repeated (the show gives back its error on every later tick), and without
+    // its ships and pictures there is no show.
+    if (setup || dynamic_cast<const FrameFileError*>(&e) != nullptr) {
+      EndWithError(window, e.what());
+    } else {
+      errors_ << "Korvane: " << e.what() << std::endl;
+    }
     return;
   }
-  if (!show_->Changed().empty()) window.Present(show_->Visible(), show_->Changed());
+  // A window that refuses a frame is gone, whether or not its destruction was seen.
+  if (!show_->Changed().empty() && !window.Present(show_->Visible(), show_->Changed())) window.Close();
+}
+
+void TScrForm::EndWithError(SaverWindow& window, const char* message) {
+  exit_code_ = 1;
+  exit_message_ = message;
+  window.EnableTimer(false);
+  window.Close();
 }
 
 void TScrForm::FormKeyDown(SaverWindow& window) {
@@ -84,14 +97,14 @@ void TScrForm::OnEvent(SaverWindow& window, const WindowEvent& event) {
       window.Close();
       return;
     case Kind::Resize:
-      // A hack follows its window: a fresh show at the new size over a fresh background.
+      // A hack follows its window: a fresh show at the new size over the old background, grown.
       if (options_.hack_mode && (event.x != shown_width_ || event.y != shown_height_) && event.x > 0 &&
           event.y > 0) {
         // The old show stays until the window presents from the new one.
         auto fresh = make_show_();
-        StartShow(window, *fresh);
+        StartShow(window, *fresh, &show_->Background());
         show_ = std::move(fresh);
-        window.Present(show_->Visible(), {show_->Visible().Bounds()});
+        if (!window.Present(show_->Visible(), {show_->Visible().Bounds()})) window.Close();
       }
       return;
     default:

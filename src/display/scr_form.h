@@ -20,9 +20,12 @@ class ShowPort {
  public:
   virtual ~ShowPort() = default;
   virtual void Start(Image snapshot, uint64_t seed) = 0;
-  // Throws FrameFileError when the frame files cannot be loaded, anything else for a failed tick.
+  // Throws FrameFileError when the frame files cannot be loaded, anything else for a failed tick. Once
+  // the first tick (the set-up tick) has failed, the show cannot go on.
   virtual void Tick() = 0;
   virtual Image& Visible() = 0;
+  // The background: the snapshot with its white lightened and the craters stamped since.
+  virtual const Image& Background() const = 0;
   virtual const std::vector<Rect>& Changed() const = 0;
 };
 
@@ -46,7 +49,7 @@ class TScrForm : public WindowClient {
   bool Topmost() const { return topmost_; }
   bool HackMode() const { return options_.hack_mode; }
 
-  // 0 for every normal end; 1 when the show could not go on (its frame files), with ExitMessage.
+  // 0 for every normal end; 1 when the show could not go on (its set-up tick failed), with ExitMessage.
   int ExitCode() const { return exit_code_; }
   const std::string& ExitMessage() const { return exit_message_; }
 
@@ -69,7 +72,9 @@ class TScrForm : public WindowClient {
   void FormClose(SaverWindow& window);
 
  private:
-  void StartShow(SaverWindow& window, ShowPort& show);
+  // `kept`: a background whose pixels the new one keeps where the two overlap.
+  void StartShow(SaverWindow& window, ShowPort& show, const Image* kept = nullptr);
+  void EndWithError(SaverWindow& window, const char* message);
 
   ScrFormOptions options_;
   ShowFactory make_show_;
@@ -78,6 +83,7 @@ class TScrForm : public WindowClient {
   std::unique_ptr<ShowPort> show_;
   bool topmost_ = false;
   bool closed_ = false;
+  bool setup_pending_ = true;  // the show's next tick is its set-up tick
   int32_t shown_width_ = 0;
   int32_t shown_height_ = 0;
   int32_t mouse_start_x_ = -1;  // -1: nothing recorded yet; never reset

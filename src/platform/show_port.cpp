@@ -10,6 +10,7 @@ class ShowAdapter final : public ShowPort {
   void Start(Image snapshot, uint64_t seed) override { show_.Start(std::move(snapshot), seed); }
   void Tick() override { show_.Tick(); }
   Image& Visible() override { return show_.world().SeeImg; }
+  const Image& Background() const override { return show_.world().RefreshImage; }
   const std::vector<Rect>& Changed() const override { return show_.Changed(); }
 
  private:

@@ -41,8 +41,9 @@ class SaverWindow {
   // stay alive and unresized until the next BindVisible or the end. A backend may leave it unbound.
   virtual void BindVisible(Image& image) = 0;
   // Puts `regions` of the image on the screen as one batch. When it returns the screen has them all, so
-  // the next frame may be drawn into the same memory without tearing this one.
-  virtual void Present(const Image& image, const std::vector<Rect>& regions) = 0;
+  // the next frame may be drawn into the same memory without tearing this one. False when the window is
+  // gone.
+  virtual bool Present(const Image& image, const std::vector<Rect>& regions) = 0;
 
   virtual void HideCursor() = 0;
   // The periodic 10 ms timer: one WindowClient::OnTimer per period, a late period is not made up for.

@@ -19,7 +19,11 @@ namespace {
 
 using Kind = WindowEvent::Kind;
 
-// A show that logs what the window asks of it and draws one known pixel per tick.
+constexpr Color kTickRed = 0x0000FF;
+constexpr Color kCraterGreen = 0x00FF00;
+
+// A show that logs what the window asks of it, draws one known pixel per tick, and stamps a "crater"
+// into its background that the visible image does not show.
 class FakeShow : public ShowPort {
  public:
   struct Record {
@@ -38,6 +42,7 @@ class FakeShow : public ShowPort {
     r_.snapshots.push_back(snapshot);
     r_.seeds.push_back(seed);
     visible_ = snapshot;
+    background_ = std::move(snapshot);
   }
   void Tick() override {
     ++r_.ticks;
@@ -49,15 +54,18 @@ class FakeShow : public ShowPort {
     }
     // Tick n paints pixel (n, 0), so each frame differs from the last in one known place.
     const int32_t x = (r_.ticks - 1) % std::max(visible_.Width(), 1);
-    visible_.SetPixel(x, 0, 0x0000FF);
+    visible_.SetPixel(x, 0, kTickRed);
+    background_.SetPixel(x, 2, kCraterGreen);
     changed_.push_back({x, 0, x + 1, 1});
   }
   Image& Visible() override { return visible_; }
+  const Image& Background() const override { return background_; }
   const std::vector<Rect>& Changed() const override { return changed_; }
 
  private:
   Record& r_;
   Image visible_;
+  Image background_;
   std::vector<Rect> changed_;
 };
 
@@ -134,7 +142,7 @@ TEST(ScrFormTimer, OneTickPerTimerEventAndOnlyChangedRegionsPresented) {
     EXPECT_EQ(rig.window.frames()[i].regions, (std::vector<Rect>{{i, 0, i + 1, 1}}));
   }
   Image expected = Rig::MakeScreen(16, 8);
-  for (int x = 0; x < 3; ++x) expected.SetPixel(x, 0, 0x0000FF);
+  for (int x = 0; x < 3; ++x) expected.SetPixel(x, 0, kTickRed);
   EXPECT_EQ(rig.window.screen(), expected);
 }
 
@@ -150,18 +158,61 @@ TEST(ScrFormTimer, AnErrorInATickIsReportedAndTheShowGoesOn) {
   EXPECT_EQ(rig.form.ExitCode(), 0);
 }
 
-TEST(ScrFormTimer, AFrameFileErrorEndsTheProgramWithItsMessage) {
-  Rig rig(WithArgument("4242"));
-  rig.window.AddWindow(4242);
-  rig.record.failures = {[] { throw FrameFileError("Cannot load KADR3.BMP"); }};
-  const size_t taken = rig.Run({HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Timer()});
-  EXPECT_EQ(taken, 1u);
-  EXPECT_EQ(rig.record.ticks, 1);
-  EXPECT_EQ(rig.form.ExitCode(), 1);
-  EXPECT_EQ(rig.form.ExitMessage(), "Cannot load KADR3.BMP");
-  EXPECT_TRUE(rig.window.frames().empty());
-  EXPECT_TRUE(rig.errors.str().empty());  // reported once, by the program, after the screen is back
-  EXPECT_EQ(rig.window.close_requests(), std::vector<uint64_t>{4242});
+// The set-up tick cannot be repeated: whatever it raises ends the program with its message, once.
+TEST(ScrFormTimer, AnyErrorOfTheSetUpTickEndsTheProgramWithItsMessage) {
+  const struct {
+    std::function<void()> fail;
+    const char* message;
+  } cases[] = {
+      {[] { throw FrameFileError("Cannot load KADR3.BMP"); }, "Cannot load KADR3.BMP"},
+      {[] { throw std::bad_alloc(); }, "std::bad_alloc"},
+      {[] { throw std::runtime_error("list append failed"); }, "list append failed"},
+  };
+  for (const auto& c : cases) {
+    Rig rig(WithArgument("4242"));
+    rig.window.AddWindow(4242);
+    rig.record.failures = {c.fail};
+    const size_t taken = rig.Run({HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Timer()});
+    EXPECT_EQ(taken, 1u) << c.message;
+    EXPECT_EQ(rig.record.ticks, 1) << c.message;
+    EXPECT_EQ(rig.form.ExitCode(), 1) << c.message;
+    EXPECT_EQ(rig.form.ExitMessage(), c.message);
+    EXPECT_TRUE(rig.window.frames().empty()) << c.message;
+    EXPECT_FALSE(rig.window.timer_enabled()) << c.message;
+    EXPECT_TRUE(rig.errors.str().empty())
+        << c.message;  // reported once, by the program, after the screen is back
+    EXPECT_EQ(rig.window.close_requests(), std::vector<uint64_t>{4242}) << c.message;
+  }
+}
+
+// A window that refuses a frame is gone (a hack's window may vanish without a destroy event): the show
+// ends as for the window's destruction, normally.
+TEST(ScrFormTimer, AWindowThatRefusesAFrameEndsTheShowNormally) {
+  const struct {
+    const char* name;
+    bool hack_mode;
+    std::vector<HeadlessStep> script;
+    int ticks;
+  } cases[] = {
+      {"own window, a tick's frame", false, {HeadlessStep::Timer(), HeadlessStep::Timer()}, 1},
+      {"hack, a tick's frame", true, {HeadlessStep::Timer(), HeadlessStep::Timer()}, 1},
+      {"hack, the first frame after a new size",
+       true,
+       {HeadlessStep::Event({Kind::Resize, 24, 12}), HeadlessStep::Timer()},
+       0},
+  };
+  for (const auto& c : cases) {
+    ScrFormOptions o;
+    o.hack_mode = c.hack_mode;
+    Rig rig(o);
+    rig.window.Vanish();
+    EXPECT_EQ(rig.Run(c.script), 1u) << c.name;
+    EXPECT_TRUE(rig.window.closing()) << c.name;
+    EXPECT_FALSE(rig.window.timer_enabled()) << c.name;
+    EXPECT_EQ(rig.record.ticks, c.ticks) << c.name;
+    EXPECT_EQ(rig.form.ExitCode(), 0) << c.name;
+    EXPECT_TRUE(rig.errors.str().empty()) << c.name;
+  }
 }
 
 // Mouse movement: the first event records X only; another X closes; with X equal the first such event
@@ -309,7 +360,7 @@ TEST(ScrFormHack, DestructionOfTheWindowEndsNormally) {
   EXPECT_EQ(rig.form.ExitCode(), 0);
 }
 
-TEST(ScrFormHack, ANewSizeStartsAFreshShowOverAFreshBackground) {
+TEST(ScrFormHack, ANewSizeStartsAFreshShowAndPresentsItWhole) {
   ScrFormOptions o;
   o.hack_mode = true;
   o.seed = 9;
@@ -325,6 +376,47 @@ TEST(ScrFormHack, ANewSizeStartsAFreshShowOverAFreshBackground) {
   // The fresh show's whole picture is presented at once, then its ticks as usual.
   ASSERT_EQ(rig.window.frames().size(), 3u);
   EXPECT_EQ(rig.window.frames()[1].regions, (std::vector<Rect>{{0, 0, 24, 12}}));
+}
+
+// The window shows our last frame when it changes size: read back, its ships would freeze into the new
+// background. The fresh show keeps the old background (craters and all) where the sizes overlap and
+// takes only the new part from the window (black in the in-memory backend).
+TEST(ScrFormHack, ANewSizeKeepsTheOldBackgroundAndTakesOnlyTheNewPartFromTheWindow) {
+  const struct { int32_t w, h; } sizes[] = {{24, 12}, {10, 6}, {20, 5}};
+  for (const auto& size : sizes) {
+    ScrFormOptions o;
+    o.hack_mode = true;
+    Rig rig(o, 16, 8);
+    rig.Run(
+        {HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Event({Kind::Resize, size.w, size.h})});
+    ASSERT_EQ(rig.record.snapshots.size(), 2u);
+    // The frames before the new size are on the window, where a snapshot would find them.
+    ASSERT_EQ(rig.window.frames().size(), 3u);
+    EXPECT_EQ(rig.window.frames()[1].screen.GetPixel(1, 0), kTickRed);
+
+    Image old_background = Rig::MakeScreen(16, 8);
+    old_background.SetPixel(0, 2, kCraterGreen);
+    old_background.SetPixel(1, 2, kCraterGreen);
+    Image expected(size.w, size.h, kBlack);
+    expected.CopyRect(0, 0, old_background, old_background.Bounds());
+    EXPECT_EQ(rig.record.snapshots[1], expected) << size.w << 'x' << size.h;
+  }
+}
+
+// A new size starts a fresh show, whose first tick is a set-up tick again.
+TEST(ScrFormHack, TheSetUpTickOfTheShowAfterANewSizeEndsTheProgramWhenItFails) {
+  ScrFormOptions o;
+  o.hack_mode = true;
+  Rig rig(o);
+  rig.record.failures = {nullptr, [] { throw std::runtime_error("drawing failed"); },
+                         [] { throw std::bad_alloc(); }};
+  EXPECT_EQ(
+      rig.Run({HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Event({Kind::Resize, 24, 12}),
+               HeadlessStep::Timer(), HeadlessStep::Timer()}),
+      4u);
+  EXPECT_EQ(rig.errors.str(), "Korvane: drawing failed\n");
+  EXPECT_EQ(rig.form.ExitCode(), 1);
+  EXPECT_EQ(rig.form.ExitMessage(), "std::bad_alloc");
 }
 
 TEST(ScrFormHack, ResizeOfAnOwnWindowIsIgnored) {

@@ -19,13 +19,15 @@ void HeadlessWindow::BindVisible(Image& image) {
   image.AdoptExternal(memory_.data(), memory_stride_, screen_.Width(), screen_.Height());
 }
 
-void HeadlessWindow::Present(const Image& image, const std::vector<Rect>& regions) {
+bool HeadlessWindow::Present(const Image& image, const std::vector<Rect>& regions) {
   log_.push_back("Present");
+  if (gone_) return false;
   for (const Rect& r : regions) {
     const Rect clipped = Intersect(r, Intersect(image.Bounds(), screen_.Bounds()));
     if (!clipped.Empty()) screen_.CopyRect(clipped.Left, clipped.Top, image, clipped);
   }
   frames_.push_back({regions, screen_});
+  return true;
 }
 
 void HeadlessWindow::HideCursor() {

@@ -33,7 +33,7 @@ class HeadlessWindow : public SaverWindow {
   int32_t Height() const override { return screen_.Height(); }
   Image Snapshot() override;
   void BindVisible(Image& image) override;
-  void Present(const Image& image, const std::vector<Rect>& regions) override;
+  bool Present(const Image& image, const std::vector<Rect>& regions) override;
   void HideCursor() override;
   void EnableTimer(bool enabled) override;
   void Close() override;
@@ -43,6 +43,8 @@ class HeadlessWindow : public SaverWindow {
   void AddWindow(uint64_t number) { windows_.insert(number); }
   // A new size, as the owner of a hack's window would set it: the screen keeps its top-left part.
   void Resize(int32_t width, int32_t height);
+  // The window is gone without a word (destroyed before its events were watched): presenting fails.
+  void Vanish() { gone_ = true; }
 
   struct Frame {
     std::vector<Rect> regions;
@@ -73,6 +75,7 @@ class HeadlessWindow : public SaverWindow {
   bool cursor_hidden_ = false;
   bool timer_enabled_ = false;
   bool closing_ = false;
+  bool gone_ = false;
 };
 
 // Runs the client as a backend does: OnShow, then the script's steps in turn (a timer step does nothing

@@ -148,12 +148,14 @@ void X11SaverWindow::BindVisible(Image& image) {
   bound_ = &image;
 }
 
-void X11SaverWindow::Present(const Image& image, const std::vector<Rect>& regions) {
-  if (destroyed_) return;
+bool X11SaverWindow::Present(const Image& image, const std::vector<Rect>& regions) {
+  if (destroyed_) return false;
   if (!presenter_)
     presenter_ =
         std::make_unique<Presenter>(dpy_, window_, visual_, depth_, image.Width(), image.Height(), shm_ok_);
-  presenter_->Present(image, regions);
+  // Refused: the window is gone. A hack's window destroyed before its events were selected sends no word
+  // of it, so this is the only sign.
+  if (!presenter_->Present(image, regions)) return false;
   if (report_first_frame_) {
     // bench/saver_cost.sh measures the start-up against the wall clock at which it started us.
     report_first_frame_ = false;
@@ -162,6 +164,7 @@ void X11SaverWindow::Present(const Image& image, const std::vector<Rect>& region
     std::fprintf(stderr, "Korvane: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
                  now.tv_nsec);
   }
+  return true;
 }
 
 void X11SaverWindow::HideCursor() {
@@ -212,7 +215,8 @@ std::optional<WindowEvent> X11SaverWindow::Handle(const XEvent& event) {
     case Expose:
       if (event.xexpose.window == window_ && bound_ != nullptr && !destroyed_) {
         const XExposeEvent& e = event.xexpose;
-        Present(*bound_, {Rect{e.x, e.y, e.x + e.width, e.y + e.height}});
+        if (!Present(*bound_, {Rect{e.x, e.y, e.x + e.width, e.y + e.height}}))
+          return WindowEvent{WindowEvent::Kind::Destroyed};
       }
       return std::nullopt;
     case MapNotify:

@@ -35,7 +35,7 @@ class X11SaverWindow : public SaverWindow {
   int32_t Height() const override { return height_; }
   Image Snapshot() override;
   void BindVisible(Image& image) override;
-  void Present(const Image& image, const std::vector<Rect>& regions) override;
+  bool Present(const Image& image, const std::vector<Rect>& regions) override;
   void HideCursor() override;
   void EnableTimer(bool enabled) override;
   void Close() override { closing_ = true; }
