@@ -78,6 +78,33 @@ wait_exit "$KPID" 50 || fail "the hack still runs after its window was destroyed
 [ "$EXIT_CODE" = 0 ] || fail "after its window was destroyed the hack ended with $EXIT_CODE"
 echo "ok: the window's destruction ended the hack with exit code 0"
 
+# A new size keeps the old background: the window, read back, shows our last frame, which must not freeze
+# into the new background. One ship fires at nothing and rams nothing, so no crater may stand still either.
+test_window 100 50 400 300
+start_korvane --window-id "$TWIN" --ships 1 --seed 11
+seen=
+for attempt in $(seq 100); do
+  import -window "$TWIN" "$WORK/one_ship.png" 2>/dev/null || fail "import"
+  compare_shot "$WORK/one_ship.png" window
+  [ "$foreign" -ge 50 ] && { seen=1; break; }
+  sleep 0.2
+done
+[ -n "$seen" ] || fail "the single ship never showed"
+xdotool windowsize "$TWIN" 600 400 || fail "xdotool windowsize"
+wait_for "xwininfo -id $TWIN | grep -q 'Width: 600'" 50 || fail "the test window did not grow"
+sleep 1
+shots=()
+for attempt in 1 2 3 4; do
+  import -window "$TWIN" "$WORK/after_resize_$attempt.png" 2>/dev/null || fail "import"
+  shots+=("$WORK/after_resize_$attempt.png")
+  sleep 0.5
+done
+still=$("$PROBE" persist window 400 300 "${shots[@]}") || fail "korvane_probe persist"
+[ "$still" -lt 30 ] || fail "after a resize $still pixels of the old part stand still: the last frame froze into the background"
+echo "ok: after a resize the old part shows the old background ($still pixels standing still, a ship was $foreign)"
+kill "$TPID"
+wait_exit "$KPID" 50 || fail "the hack still runs after its window was destroyed"
+
 # 2. A stored desktop screenshot, as the daemon leaves one: the part at the window's place is the background.
 test_window 100 50 400 300 --screenshot alt
 XSCREENSAVER_WINDOW=$(printf '0x%x' "$TWIN") start_korvane --root --ships 12 --shield 2 --seed 6

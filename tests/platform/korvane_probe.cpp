@@ -12,6 +12,8 @@
 //   korvane_probe grab                              exit 0 when the keyboard and pointer can be grabbed
 //   korvane_probe compare SHOT.png P [DX DY]        the shot against picture P (seen from DX, DY) with
 //                                                   pure white lightened; prints key=value lines
+//   korvane_probe persist P W H SHOT.png...         pixels of the top-left W x H that are foreign to
+//                                                   picture P in every shot: what stood still
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,8 +130,11 @@ int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
   XSetWindowAttributes a{};
   a.override_redirect = True;  // placed exactly where asked, with or without a window manager
   a.event_mask = StructureNotifyMask;
+  // A new size keeps what the window shows, as the server lets a window do: only the added part is
+  // painted afresh, so a hack that reads its window back after a resize reads its own last frame.
+  a.bit_gravity = NorthWestGravity;
   const Window win = XCreateWindow(dpy, root, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                   CWOverrideRedirect | CWEventMask, &a);
+                                   CWOverrideRedirect | CWEventMask | CWBitGravity, &a);
   const Pixmap bg = PicturePixmap(dpy, "window", w, h, 0, 0);
   XSetWindowBackgroundPixmap(dpy, win, bg);
   XStoreName(dpy, win, "korvane probe");
@@ -243,11 +249,35 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
   return 0;
 }
 
+int Persist(const std::string& picture, int w, int h, char** files, int count) {
+  std::vector<unsigned char> still(static_cast<size_t>(w) * h, 1);
+  for (int i = 0; i < count; ++i) {
+    int sw, sh, n;
+    unsigned char* px = stbi_load(files[i], &sw, &sh, &n, 3);
+    if (!px || sw < w || sh < h) {
+      std::fprintf(stderr, "korvane_probe: cannot read %s, or it is smaller than %dx%d\n", files[i], w, h);
+      if (px) stbi_image_free(px);
+      return 2;
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * sw + x) * 3;
+        const Rgb got = static_cast<Rgb>(p[0]) << 16 | static_cast<Rgb>(p[1]) << 8 | p[2];
+        if (InPalette(picture, got)) still[static_cast<size_t>(y) * w + x] = 0;
+      }
+    stbi_image_free(px);
+  }
+  long count_still = 0;
+  for (const unsigned char s : still) count_still += s;
+  std::printf("%ld\n", count_still);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(
       stderr,
       "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | close WINDOW | cursor | grab |"
-      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]]\n");
+      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png...\n");
   return 2;
 }
 
@@ -268,5 +298,7 @@ int main(int argc, char** argv) {
     const int rw = argc >= 8 ? std::atoi(argv[6]) : 1024, rh = argc >= 8 ? std::atoi(argv[7]) : 768;
     return Compare(argv[2], argv[3], dx, dy, rw, rh);
   }
+  if (cmd == "persist" && argc >= 6)
+    return Persist(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv + 5, argc - 5);
   return Usage();
 }
