@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo
+need_tools Xvfb xdotool xwininfo
 korvane_setup
 
 # A window that waits for its close request, as the launcher's window would; LWIN is its id, LOUT where

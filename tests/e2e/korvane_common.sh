@@ -1,22 +1,7 @@
 # Shared by Korvane's end-to-end tests. Source after lib.sh.
 # The tests get KORVANE (the program), PROBE (korvane_probe) and OUT (a folder for their pictures).
 
-# Exits with 77 (skipped) when a tool the test cannot do without is not installed.
-korvane_need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "${WORK:-}/err" ]; then
-    echo "standard error of Korvane:" >&2
-    tail -n 20 "$WORK/err" >&2
-  fi
-  exit 1
-}
+FAIL_PROGRAM=Korvane
 
 # A private folder, settings store included; an X server with the known desktop picture on its root.
 # Every Korvane started by start_korvane is ended (by its process id) when the test ends.

@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo
+need_tools Xvfb xdotool xwininfo
 korvane_setup
 
 # The program alone, with no frame files beside it or in its working folder.

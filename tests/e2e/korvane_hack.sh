@@ -9,7 +9,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo import convert
+need_tools Xvfb xdotool xwininfo import convert
 korvane_setup
 
 # test_window X Y W H [--screenshot P]: a window of the probe's; sets TWIN (its id) and TPID.

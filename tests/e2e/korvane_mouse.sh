@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo
+need_tools Xvfb xdotool xwininfo
 korvane_setup
 
 # moves "X Y" ...: one motion event each, in turn.

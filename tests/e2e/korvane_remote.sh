@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo import
+need_tools Xvfb xdotool xwininfo import
 
 KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
 WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)

@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb import xwininfo xdotool
+need_tools Xvfb import xwininfo xdotool
 korvane_setup
 
 xdotool mousemove 512 384

@@ -7,7 +7,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xdotool xwininfo xprop
+need_tools Xvfb xdotool xwininfo xprop
 korvane_setup 800x600x24
 
 # check ARG OVERRIDE(yes|no)

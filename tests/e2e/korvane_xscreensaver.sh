@@ -8,7 +8,7 @@ KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/korvane_common.sh"
-korvane_need_tools Xvfb xscreensaver xscreensaver-command import xwininfo xprop pgrep
+need_tools Xvfb xscreensaver xscreensaver-command import xwininfo xprop pgrep
 korvane_setup
 
 daemon_log() {
@@ -26,7 +26,7 @@ PROG=$PROG_DIR/Korvane
 DHOME=$WORK/daemon-home
 mkdir -p "$DHOME"
 if [ "$(id -u)" = 0 ]; then
-  korvane_need_tools setpriv useradd
+  need_tools setpriv useradd
   if ! id korvtest >/dev/null 2>&1; then
     # A system account without a home of its own, removed again when the test ends.
     useradd -M -r -s /usr/sbin/nologin korvtest || fail "cannot create the user korvtest"

@@ -33,3 +33,22 @@ wait_for() {
   done
   return 1
 }
+
+# need_tools TOOL...: exits with 77 (skipped) when a tool the test cannot do without is not installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# fail MESSAGE: ends the test, with the end of the program's standard error ($WORK/err) when there is
+# one; FAIL_PROGRAM names the program.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "${WORK:-}/err" ]; then
+    echo "standard error of ${FAIL_PROGRAM:-the program}:" >&2
+    tail -n 20 "$WORK/err" >&2
+  fi
+  exit 1
+}

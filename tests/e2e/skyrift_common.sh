@@ -1,21 +1,6 @@
 # Shared by Skyrift's end-to-end tests. Source after lib.sh.
 
-# Exits with 77 (skipped) when a tool the test cannot do without is not installed.
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "${WORK:-}/err" ]; then
-    echo "standard error of Skyrift:" >&2
-    tail -n 20 "$WORK/err" >&2
-  fi
-  exit 1
-}
+FAIL_PROGRAM=Skyrift
 
 # GTK without the accessibility bus and the session's settings; a sanitizer build keeps quiet about what
 # GTK and its libraries leave behind at exit.

@@ -8,26 +8,9 @@
 #include <stdexcept>
 
 #include "platform/x11/display.h"
+#include "platform/x11/ximage_layout.h"
 
 namespace norvello::x11 {
-
-namespace {
-
-PixelLayout LayoutOf(const XImage& img, const Visual* visual) {
-  PixelLayout l;
-  l.data = reinterpret_cast<uint8_t*>(img.data);
-  l.width = img.width;
-  l.height = img.height;
-  l.bytes_per_line = img.bytes_per_line;
-  l.bits_per_pixel = img.bits_per_pixel;
-  l.msb_first = img.byte_order == MSBFirst;
-  l.red_mask = visual->red_mask;
-  l.green_mask = visual->green_mask;
-  l.blue_mask = visual->blue_mask;
-  return l;
-}
-
-}  // namespace
 
 Presenter::Presenter(Display* dpy, Window window, Visual* visual, int depth, int width, int height,
                      bool try_shm)
