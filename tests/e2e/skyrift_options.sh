@@ -2,10 +2,10 @@
 # Skyrift's options dialog on a private X server: OK saves (clamped, or as moved), Cancel, Esc and the close
 # box leave the settings file byte for byte, a refused write is reported and ends Skyrift with an error,
 # and without a display "/c:" ends with one line on standard error.
-# Usage: skyrift_options.sh SKYRIFT REQUEST_CLOSE SCREENSHOT_DIR
+# Usage: skyrift_options.sh SKYRIFT PROBE SCREENSHOT_DIR (PROBE: korvane_probe, which can play the window manager)
 set -uo pipefail
 SKYRIFT=$1
-REQUEST_CLOSE=$2
+PROBE=$2
 SHOTS=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -39,7 +39,7 @@ open_dialog() {
 # close_with HOW...: xdotool key names, or "close-box"; then Skyrift must end with code 0.
 close_with() {
   if [ "$1" = close-box ]; then
-    "$REQUEST_CLOSE" "$WIN" || fail "cannot ask the dialog to close"
+    "$PROBE" close "$WIN" || fail "cannot ask the dialog to close"
   else
     xdotool key --clearmodifiers --delay 60 "$@" || fail "xdotool key $*"
   fi
