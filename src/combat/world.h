@@ -25,7 +25,7 @@ struct TShip {
   uint16_t Level = 0;       // rank 0..3: colour band, skill, shot colour
   int16_t Kills = 0;        // kills scored; nothing reads it
   int32_t Shield = 0;       // a hit that leaves it below 1 destroys the ship
-  TShip* Target = nullptr;  // the ship being chased; never owning, nil or a ship in Ships
+  TShip* Target = nullptr;  // the ship being chased; never owning, null or a ship in Ships
   bool Evading = false;     // flies to a waypoint and acquires no target
   double AvgSpeed = 0;      // running average of Speed
   uint32_t Id = 0;          // serial number, never reused
@@ -37,7 +37,7 @@ struct TFire {
   double Y = 0;
   double Angle = 0;           // direction of flight, fixed at firing
   int32_t Life = 0;           // ticks left; live while above 0
-  TShip* Owner = nullptr;     // the ship that fired it; nil once that ship has been replaced
+  TShip* Owner = nullptr;     // the ship that fired it; null once that ship has been replaced
   norvello::Color Color = 0;  // from the owner's Level at firing, sets the damage
 };
 

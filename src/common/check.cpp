@@ -35,11 +35,11 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
 }
 
 void Check(bool condition, const std::string& message) {
-  if (!condition) throw ECheckError(message);
+  if (!condition) throw CheckError(message);
 }
 
 void CheckFmt(bool condition, std::string_view format, std::initializer_list<FormatArg> args) {
-  if (!condition) throw ECheckError(Format(format, args));
+  if (!condition) throw CheckError(Format(format, args));
 }
 
 void Assert(bool condition, std::source_location where) {
@@ -47,7 +47,7 @@ void Assert(bool condition, std::source_location where) {
   std::string_view file = where.file_name();
   if (const size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
-  throw EAssertionFailed(std::string(messages::kAssertionFailure) + " (" + std::string(file) + ", line " +
+  throw AssertionFailed(std::string(messages::kAssertionFailure) + " (" + std::string(file) + ", line " +
                          std::to_string(where.line()) + ")");
 }
 

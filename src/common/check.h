@@ -13,13 +13,13 @@
 namespace norvello {
 
 // Raised by Check and CheckFmt only.
-class ECheckError : public std::runtime_error {
+class CheckError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Raised by Assert: a check of the program's own consistency that did not hold.
-class EAssertionFailed : public std::runtime_error {
+class AssertionFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -46,12 +46,12 @@ class FormatArg {
 // its own text, and a directive without an argument left, or one of another letter, stays as written.
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
 
-// Raises ECheckError(message) when the condition is false.
+// Raises CheckError(message) when the condition is false.
 void Check(bool condition, const std::string& message);
-// Raises ECheckError(Format(format, args)) when the condition is false.
+// Raises CheckError(Format(format, args)) when the condition is false.
 void CheckFmt(bool condition, std::string_view format, std::initializer_list<FormatArg> args);
 
-// Raises EAssertionFailed "Assertion failure (<source file>, line <n>)", naming the caller's line.
+// Raises AssertionFailed "Assertion failure (<source file>, line <n>)", naming the caller's line.
 void Assert(bool condition, std::source_location where = std::source_location::current());
 
 }  // namespace norvello

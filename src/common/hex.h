@@ -1,6 +1,6 @@
 // Hexadecimal text of bytes: digits "0"-"9" and capitals "A"-"F", two per byte, high four bits first.
 // Strings are byte strings (one character, one byte). Errors are plain std::runtime_error with the
-// messages of common/messages.h, except the size check of HexToMem, which is an ECheckError.
+// messages of common/messages.h, except the size check of HexToMem, which is an CheckError.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ std::string HexToStr(std::string_view s);
 // 2 * size characters; a size of 0 or less gives "".
 std::string MemToHex(const void* block, int32_t size);
 // Checks that the text holds exactly `size` bytes (an unpaired last digit is ignored) and raises
-// ECheckError "Wrong memory size: <size> does not equals <half the text length>" otherwise, writing
+// CheckError "Wrong memory size: <size> does not equals <half the text length>" otherwise, writing
 // nothing. Then decodes byte by byte; a bad digit raises, and the bytes before it stay written.
 void HexToMem(std::string_view hex, void* block, int32_t size);
 

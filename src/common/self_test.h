@@ -14,7 +14,7 @@ namespace norvello {
 // every start.
 constexpr uint64_t kSelfTestSeed = 0;
 
-// Each raises EAssertionFailed ("Assertion failure (<file>, line <n>)") when its check does not hold;
+// Each raises AssertionFailed ("Assertion failure (<file>, line <n>)") when its check does not hold;
 // codec errors inside pass through.
 void TestSums(RandomSource& random);
 void TestStrHex();

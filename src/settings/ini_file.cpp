@@ -269,7 +269,7 @@ void ReplaceFile(const fs::path& shown_name, const fs::path& target, const std::
   if (folder.empty()) folder = ".";
   // A rename needs only the folder's permission: a file its owner made read-only must still refuse.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    throw EIniFileError(shown_name, ErrnoText(errno));
+    throw IniFileError(shown_name, ErrnoText(errno));
   const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
   fs::path temp;
   int raw = -1;
@@ -278,12 +278,12 @@ void ReplaceFile(const fs::path& shown_name, const fs::path& target, const std::
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) break;
   }
-  if (raw < 0) throw EIniFileError(shown_name, ErrnoText(errno));
+  if (raw < 0) throw IniFileError(shown_name, ErrnoText(errno));
   Fd fd(raw);
   const auto fail = [&] {
     const int error = errno;
     ::unlink(temp.c_str());
-    return EIniFileError(shown_name, ErrnoText(error));
+    return IniFileError(shown_name, ErrnoText(error));
   };
   if (!WriteAll(fd.get(), content)) throw fail();
   struct stat old {};
@@ -297,10 +297,10 @@ void ReplaceFile(const fs::path& shown_name, const fs::path& target, const std::
 
 void Fsync(const fs::path& shown_name, const fs::path& path, int flags) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
-  if (fd.get() < 0) throw EIniFileError(shown_name, ErrnoText(errno));
+  if (fd.get() < 0) throw IniFileError(shown_name, ErrnoText(errno));
   // Some file systems cannot flush a folder; the file itself is flushed already then.
   if (::fsync(fd.get()) != 0 && !((flags & O_DIRECTORY) != 0 && errno == EINVAL))
-    throw EIniFileError(shown_name, ErrnoText(errno));
+    throw IniFileError(shown_name, ErrnoText(errno));
 }
 
 std::optional<int32_t> ParseHex(std::string_view digits) {
@@ -345,7 +345,7 @@ std::optional<int32_t> ParseDecimal(std::string_view text) {
 
 }  // namespace
 
-EIniFileError::EIniFileError(const fs::path& file_name, const std::string& reason)
+IniFileError::IniFileError(const fs::path& file_name, const std::string& reason)
     : std::runtime_error(kUnableToWrite + file_name.string() + ": " + reason), file_name_(file_name) {}
 
 IniFile::IniFile(fs::path file_name) : file_name_(std::move(file_name)) {}
@@ -370,7 +370,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   CheckText(value, "\r\n", true, "value");
   const fs::path target = ResolveLink(file_name_);
   const Contents contents = Load(target);
-  if (contents.state == FileState::kUnreadable) throw EIniFileError(file_name_, contents.why_unreadable);
+  if (contents.state == FileState::kUnreadable) throw IniFileError(file_name_, contents.why_unreadable);
   Document doc = Parse(contents.text);
   Update(doc, section, key, value);
   ReplaceFile(file_name_, target, Serialize(doc));

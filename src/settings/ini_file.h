@@ -22,9 +22,9 @@
 namespace norvello {
 
 // A write that the file system refused; the message names the file.
-class EIniFileError : public std::runtime_error {
+class IniFileError : public std::runtime_error {
  public:
-  EIniFileError(const std::filesystem::path& file_name, const std::string& reason);
+  IniFileError(const std::filesystem::path& file_name, const std::string& reason);
   const std::filesystem::path& FileName() const { return file_name_; }
 
  private:
@@ -45,7 +45,7 @@ class IniFile {
   // See ParseInteger; a missing or unconvertible value gives default_value.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t default_value) const;
 
-  // Raises EIniFileError when the file cannot be replaced (the old file stays as it was, no temporary
+  // Raises IniFileError when the file cannot be replaced (the old file stays as it was, no temporary
   // file is left), including when the present file cannot be read as text: it is not ours to overwrite.
   // Names with line breaks, a key with "=", a section with "]" or empty names raise std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -53,7 +53,7 @@ class IniFile {
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
   // Makes sure that the writes so far have reached the disk (the file and the folder entry that names
-  // it). Raises EIniFileError when the system reports that they could not.
+  // it). Raises IniFileError when the system reports that they could not.
   void UpdateFile();
 
  private:

@@ -14,7 +14,7 @@ namespace norvello {
 class TRiftOptions {
  public:
   // The store in "<application-data folder>/Norvello/Skyrift", the folder created with its parents
-  // (a failure there shows later as a refused write). Throws ECheckError when the folder is unknown.
+  // (a failure there shows later as a refused write). Throws CheckError when the folder is unknown.
   TRiftOptions();
   // The same under another application-data folder.
   explicit TRiftOptions(const std::filesystem::path& app_data);
