@@ -51,7 +51,7 @@ desktop 3840x2160
 times=()
 for i in 1 2 3 4 5; do
   t0=$(date +%s.%N)
-  KORVANE_REPORT_FIRST_FRAME=1 "$korvane" /s --ships 20 --seed 7 2>"$work/err" &
+  "$korvane" /s --report-first-frame --ships 20 --seed 7 2>"$work/err" &
   KPID=$!
   wait_for "grep -q 'first frame shown' '$work/err'" 100 || { echo "no first frame" >&2; exit 1; }
   shown=$(sed -n 's/.*first frame shown at //p' "$work/err")

@@ -6,15 +6,12 @@
 // Each case plays 2,000 ticks first (lean, which shows the same frames), so the world is in full fight
 // with explosions and craters, then measures ticks in its own mode.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "display/headless.h"
-#include "display/show.h"
+#include "korvane/desktop_picture.h"
+#include "korvane/show.h"
 
 namespace norvello {
 namespace {
@@ -80,14 +77,9 @@ BENCHMARK(BM_TickFull)->Name("Screen/Full")->Apply(ScreenSizes);
 }  // namespace norvello
 
 int main(int argc, char** argv) {
-  // A settings folder of the benchmark's own, so the user's settings play no part.
-  char dir[] = "/tmp/tick-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
-  setenv("XDG_CONFIG_HOME", dir, 1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(dir);
   return 0;
 }

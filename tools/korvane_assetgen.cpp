@@ -8,24 +8,30 @@
 #include <fstream>
 #include <string>
 
-#include "display/image_io.h"
-#include "display/ship_sheet_data.h"
+#include "common/image_file.h"
 #include "tools/art.h"
 
 namespace {
 
 using norvello::Image;
 
+// The sheet's size as Korvane declares it (korvane/ship_sheet_data.h); the generated source states it
+// again, so a mismatch fails to compile there.
+constexpr int32_t kSheetWidth = 320;
+constexpr int32_t kSheetHeight = 528;
+
 void WriteSheetSource(const std::filesystem::path& file, const Image& sheet) {
-  if (sheet.Width() != norvello::kShipSheetWidth || sheet.Height() != norvello::kShipSheetHeight)
+  if (sheet.Width() != kSheetWidth || sheet.Height() != kSheetHeight)
     throw std::runtime_error("the sheet has the wrong size");
   const std::filesystem::path part = file.string() + ".part";
   {
     std::ofstream out(part, std::ios::trunc);
     out << "// Drawn by korvane_assetgen at build time.\n"
-           "#include \"display/ship_sheet_data.h\"\n\n"
+           "#include <cstdint>\n\n"
            "namespace norvello {\n\n"
-           "const uint32_t kShipSheetPixels[kShipSheetWidth * kShipSheetHeight] = {\n";
+           "extern const uint32_t kShipSheetPixels["
+        << kSheetWidth << " * " << kSheetHeight << "];\n"
+        << "const uint32_t kShipSheetPixels[" << kSheetWidth << " * " << kSheetHeight << "] = {\n";
     char word[16];
     for (int32_t y = 0; y < sheet.Height(); ++y) {
       for (int32_t x = 0; x < sheet.Width(); ++x) {

@@ -10,14 +10,14 @@ constexpr int32_t kFrameSize = 64;
 constexpr int32_t kCraterSize = 48;
 
 // The crater burns into the background for good; it shows from the next frame on.
-void StampCrater(World& w, const TExplosion& e, int32_t k) {
-  w.RefreshImage.OrRect(e.X + 8, e.Y + 8, w.CraterImage,
+void StampCrater(World& w, const Explosion& e, int32_t k) {
+  w.Background.OrRect(e.X + 8, e.Y + 8, w.CraterStrip,
                         Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize});
   w.Damage.Stamped({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize});
 }
 
-void DrawExplosionFrame(World& w, const TExplosion& e, int32_t frame) {
-  w.ScrImg.OrRect(e.X, e.Y, w.ExpImage,
+void DrawExplosionFrame(World& w, const Explosion& e, int32_t frame) {
+  w.BackBuffer.OrRect(e.X, e.Y, w.ExplosionStrip,
                   Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize});
   w.Damage.Drew({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize});
 }
@@ -25,7 +25,7 @@ void DrawExplosionFrame(World& w, const TExplosion& e, int32_t frame) {
 }  // namespace
 
 void AddExplosion(World& w, int32_t cx, int32_t cy) {
-  auto e = std::make_unique<TExplosion>();
+  auto e = std::make_unique<Explosion>();
   e->Timer = 100;
   e->X = cx - 32;
   e->Y = cy - 32;
@@ -34,7 +34,7 @@ void AddExplosion(World& w, int32_t cx, int32_t cy) {
 
 void AgeExplosions(World& w) {
   for (size_t i = w.Explosions.size(); i-- > 0;) {
-    TExplosion& e = *w.Explosions[i];
+    Explosion& e = *w.Explosions[i];
     if (e.Timer <= 0) {
       w.Explosions.erase(w.Explosions.begin() + static_cast<std::ptrdiff_t>(i));
       continue;

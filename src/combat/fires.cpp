@@ -47,7 +47,7 @@ int32_t Damage(Color c) {
   }
 }
 
-void React(World& w, TShip& ship, TShip* owner) {
+void React(World& w, Ship& ship, Ship* owner) {
   const int32_t r = w.Random(ship.Level + 2);
   if ((r == 1 || ship.Evading) && owner != nullptr) {
     ship.Target = owner;
@@ -76,7 +76,7 @@ void React(World& w, TShip& ship, TShip* owner) {
   }
 }
 
-void Destroy(World& w, TShip& ship, TShip* owner) {
+void Destroy(World& w, Ship& ship, Ship* owner) {
   ship.Clock = Nearest(-w.Random() * 251);
   if (ship.Clock > -1) ship.Clock = -1;
   ship.Wrecked = true;
@@ -92,8 +92,8 @@ void Destroy(World& w, TShip& ship, TShip* owner) {
 
 }  // namespace
 
-void AddFire(World& w, TShip* owner, int32_t x, int32_t y, double angle) {
-  auto fire = std::make_unique<TFire>();
+void AddFire(World& w, Ship* owner, int32_t x, int32_t y, double angle) {
+  auto fire = std::make_unique<Shot>();
   fire->Life = 40;
   fire->X = x;
   fire->Y = y;
@@ -106,11 +106,11 @@ void AddFire(World& w, TShip* owner, int32_t x, int32_t y, double angle) {
 void MoveFires(World& w) {
   // Last to first, so that a shot can be deleted during the pass.
   for (size_t i = w.Fires.size(); i-- > 0;) {
-    TFire& f = *w.Fires[i];
+    Shot& f = *w.Fires[i];
     if (f.Life > 0) {
       // A shot that hits goes on through the rest of the ships: it may hit several in one pass.
       for (auto& ship_ptr : w.Ships) {
-        TShip& ship = *ship_ptr;
+        Ship& ship = *ship_ptr;
         if (ship.Clock < 0) continue;
         const double ex = ship.X + 16 - f.X;
         const double ey = ship.Y + 16 - f.Y;
@@ -140,7 +140,7 @@ void DrawFires(World& w) {
     if (f->Life <= 0) continue;
     const int32_t x0 = Nearest(f->X), y0 = Nearest(f->Y);
     const int32_t x1 = Nearest(f->X + std::cos(f->Angle) * 15), y1 = Nearest(f->Y + std::sin(f->Angle) * 15);
-    w.ScrImg.Line(x0, y0, x1, y1, f->Color);
+    w.BackBuffer.Line(x0, y0, x1, y1, f->Color);
     w.Damage.Drew({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
   }
 }

@@ -27,7 +27,7 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
 void StartFrame(World& w) {
   FrameDamage& d = w.Damage;
   if (d.FullRedraw) {
-    CopyFullFrame(w.ScrImg, w.RefreshImage, w.ScreenRect);
+    CopyFullFrame(w.BackBuffer, w.Background, w.ScreenRect);
     return;
   }
   if (!(d.Restore.Area() == w.ScreenRect)) {
@@ -37,7 +37,7 @@ void StartFrame(World& w) {
     d.Restore.MarkAll();
   }
   d.Restore.CollectRects(d.Scratch);
-  for (const Rect& r : d.Scratch) w.ScrImg.CopyRect(r.Left, r.Top, w.RefreshImage, r);
+  for (const Rect& r : d.Scratch) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
   d.Show.Merge(d.Restore);
   d.Restore.Clear();
 }
@@ -46,12 +46,12 @@ void StartFrame(World& w) {
 void ShowFrame(World& w) {
   FrameDamage& d = w.Damage;
   if (d.FullRedraw) {
-    CopyFullFrame(w.SeeImg, w.ScrImg, w.ScreenRect);
+    CopyFullFrame(w.Visible, w.BackBuffer, w.ScreenRect);
     d.Shown.assign(1, w.ScreenRect);
     return;
   }
   d.Show.CollectRects(d.Shown);
-  for (const Rect& r : d.Shown) w.SeeImg.CopyRect(r.Left, r.Top, w.ScrImg, r);
+  for (const Rect& r : d.Shown) w.Visible.CopyRect(r.Left, r.Top, w.BackBuffer, r);
   d.Show.Clear();
 }
 
@@ -64,7 +64,7 @@ void ShipTurns(World& w) {
   // Taken once: a replacement goes to the end and has its first turn in the next tick.
   const auto n = static_cast<int32_t>(w.Ships.size());
   for (int32_t i = n - 1; i >= 0; --i) {
-    TShip& s = *w.Ships[static_cast<size_t>(i)];
+    Ship& s = *w.Ships[static_cast<size_t>(i)];
     if (s.Wrecked) {
       ReplaceShip(w, i);
       continue;
@@ -90,7 +90,7 @@ void DrawingTick(World& w) {
 
 }  // namespace
 
-void ScrTimerTimer(World& w, const std::function<void(World&)>& load_frame_files) {
+void FrameTick(World& w, const std::function<void(World&)>& load_frame_files) {
   if (w.Busy) return;
   BusyGuard guard(w.Busy);
   if (w.FrameNo == 0)

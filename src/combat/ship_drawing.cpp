@@ -13,7 +13,7 @@ constexpr Color kExhaust = 0x0000FF;
 
 // Red dots behind the ship, from nearly opposite the nose (k = 1) to nearly opposite the motion (k = m),
 // each stretched at random per axis.
-void DrawExhaust(World& w, const TShip& s) {
+void DrawExhaust(World& w, const Ship& s) {
   const int32_t m = Nearest(s.Speed);
   for (int32_t k = m; k >= 1; --k) {
     const double a = s.Heading + (s.Course - s.Heading) / (s.Speed - k + 1);
@@ -22,7 +22,7 @@ void DrawExhaust(World& w, const TShip& s) {
     const int32_t y = Nearest(s.Y + 16 + std::sin(a + pi) * rho * ty);
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
-    w.ScrImg.SetPixel(x, y, kExhaust);
+    w.BackBuffer.SetPixel(x, y, kExhaust);
     w.Damage.Drew({x, y, x + 1, y + 1});
   }
 }
@@ -34,7 +34,7 @@ int32_t HeadingToFrame(double h) {
   return f < 0 ? f + 40 : f;
 }
 
-void DrawShip(World& w, const TShip& s) {
+void DrawShip(World& w, const Ship& s) {
   const int32_t px = Nearest(s.X);
   const int32_t py = Nearest(s.Y);
   const int32_t f = HeadingToFrame(s.Heading);
@@ -43,8 +43,8 @@ void DrawShip(World& w, const TShip& s) {
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
   // Pixel for pixel as with GetPixel and SetPixel, on the stored words (black is 0 in both layouts), with
   // the parts outside the sheet (black) and outside the screen (ignored) clipped away first.
-  const Image& sheet = w.SprImage;
-  Image& frame = w.ScrImg;
+  const Image& sheet = w.ShipSheet;
+  Image& frame = w.BackBuffer;
   const int32_t c0 = std::max(0, -px), c1 = std::min({32, sheet.Width() - sx, frame.Width() - px});
   const int32_t rows = std::min(32, sheet.Height() - sy);
   for (int32_t r = 0; r < rows; ++r) {

@@ -8,7 +8,7 @@ namespace norvello {
 
 namespace {
 
-bool SpotTaken(const World& w, const TShip& s) {
+bool SpotTaken(const World& w, const Ship& s) {
   for (const auto& other : w.Ships) {
     if (other.get() == &s) continue;
     if (std::abs(s.X - other->X) < 32 && std::abs(s.Y - other->Y) < 32) return true;
@@ -23,14 +23,14 @@ uint32_t NextShipId(World& w) {
 }
 
 void AddShip(World& w, int32_t clock) {
-  auto ship = std::make_unique<TShip>();
+  auto ship = std::make_unique<Ship>();
   ship->Id = NextShipId(w);
   ship->Clock = clock;
   w.Ships.push_back(std::move(ship));
 }
 
 void ReplaceShip(World& w, int32_t index) {
-  TShip* old = w.Ships[static_cast<size_t>(index)].get();
+  Ship* old = w.Ships[static_cast<size_t>(index)].get();
   for (auto& fire : w.Fires)
     if (fire->Owner == old) fire->Owner = nullptr;
   for (auto& ship : w.Ships)
@@ -39,7 +39,7 @@ void ReplaceShip(World& w, int32_t index) {
   w.Ships.erase(w.Ships.begin() + index);
 }
 
-void RespawnShip(World& w, TShip& s) {
+void RespawnShip(World& w, Ship& s) {
   s.Level = 0;
   s.TargetX = w.Random(w.W);
   s.TargetY = w.Random(w.H);
@@ -57,7 +57,7 @@ void RespawnShip(World& w, TShip& s) {
   }
 }
 
-void AdvanceClock(World& /*w*/, TShip& s) {
+void AdvanceClock(World& /*w*/, Ship& s) {
   if (!(s.Wrecked && s.Clock == -1)) s.Clock = s.Clock + 1;
   if (s.Clock == 20000) {
     s.Shield = s.Shield + 3;

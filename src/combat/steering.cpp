@@ -9,17 +9,17 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double Dist(const TShip& a, const TShip& b) {
+double Dist(const Ship& a, const Ship& b) {
   return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y));
 }
 
-double BearingTo(const TShip& from, const TShip& to) {
+double BearingTo(const Ship& from, const Ship& to) {
   return AngleTo(Nearest(from.X), Nearest(from.Y), Nearest(to.X), Nearest(to.Y));
 }
 
 // Two guns beside the nose; the vertical unit is twice the horizontal one, and each shot leans 1 degree
 // towards the other gun so that the pair converges.
-void FireVolley(World& w, TShip& s, double theta) {
+void FireVolley(World& w, Ship& s, double theta) {
   const double side[2] = {theta - pi / 2, theta + pi / 2};
   const double flight[2] = {theta + pi / 180, theta - pi / 180};
   for (int gun = 0; gun < 2; ++gun) {
@@ -30,10 +30,10 @@ void FireVolley(World& w, TShip& s, double theta) {
 }
 
 // Returns true when this ship rammed another; its move ends there.
-bool Ram(World& w, TShip& s, size_t index) {
+bool Ram(World& w, Ship& s, size_t index) {
   for (size_t j = 0; j < w.Ships.size(); ++j) {
     if (j == index) continue;
-    TShip& other = *w.Ships[j];
+    Ship& other = *w.Ships[j];
     if (other.Clock < 0) continue;
     if ((s.X - other.X) * (s.X - other.X) + (s.Y - other.Y) * (s.Y - other.Y) < 1024) {
       s.Clock = -1 - w.Random(250);
@@ -48,7 +48,7 @@ bool Ram(World& w, TShip& s, size_t index) {
   return false;
 }
 
-void KeepOrPickTarget(World& w, TShip& s) {
+void KeepOrPickTarget(World& w, Ship& s) {
   if (s.Target != nullptr) {
     if (s.Target->Clock < 0 || Dist(s, *s.Target) > 2100) {
       s.Target = nullptr;
@@ -80,7 +80,7 @@ void KeepOrPickTarget(World& w, TShip& s) {
   }
 }
 
-void Steer(TShip& s) {
+void Steer(Ship& s) {
   const double bearing = AngleTo(Nearest(s.X), Nearest(s.Y), s.TargetX, s.TargetY);
   // Not folded into (-pi, pi]: across the seam at 0 the ship turns the long way.
   const double diff = bearing - s.Heading;
@@ -99,7 +99,7 @@ void Steer(TShip& s) {
     s.Heading = s.Heading + 2 * pi;
 }
 
-void Move(TShip& s) {
+void Move(Ship& s) {
   const double dx = s.Speed * std::cos(s.Course) + 1.34 * std::cos(s.Heading);
   const double dy = s.Speed * std::sin(s.Course) + 1.34 * std::sin(s.Heading);
   const int32_t step_x = Nearest(dx);
@@ -117,10 +117,10 @@ void Move(TShip& s) {
   s.Y = s.Y + step_y;
 }
 
-void ScanAhead(World& w, TShip& s, size_t index) {
+void ScanAhead(World& w, Ship& s, size_t index) {
   for (size_t j = 0; j < w.Ships.size(); ++j) {
     if (j == index) continue;
-    TShip& other = *w.Ships[j];
+    Ship& other = *w.Ships[j];
     if (other.Clock < 0) continue;
     const double d = Dist(s, other);
     if (!(32 < d && d < 210)) continue;
@@ -132,8 +132,8 @@ void ScanAhead(World& w, TShip& s, size_t index) {
   }
 }
 
-void Fire(World& w, TShip& s) {
-  TShip& t = *s.Target;
+void Fire(World& w, Ship& s) {
+  Ship& t = *s.Target;
   if (Dist(s, t) >= 700) return;
   if (w.Random(5 - s.Level) != 1) return;
   // No case for the seam at 0 and 2pi here, unlike the scan.
@@ -157,13 +157,13 @@ void Fire(World& w, TShip& s) {
 
 }  // namespace
 
-void PickRandomWaypoint(World& w, TShip& s) {
+void PickRandomWaypoint(World& w, Ship& s) {
   s.TargetX = w.Random(w.W);
   s.TargetY = w.Random(w.H);
 }
 
 void MoveShip(World& w, uint16_t index) {
-  TShip& s = *w.Ships[index];
+  Ship& s = *w.Ships[index];
   if (Ram(w, s, index)) return;
   KeepOrPickTarget(w, s);
   Steer(s);

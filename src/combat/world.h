@@ -13,7 +13,7 @@
 
 namespace norvello {
 
-struct TShip {
+struct Ship {
   double X = 0;         // left of the 32 x 32 sprite; the centre is X + 16
   double Y = 0;         // top of the sprite, y downwards; the centre is Y + 16
   int32_t TargetX = 0;  // the point the ship steers to: its Target's position, or a waypoint
@@ -25,23 +25,23 @@ struct TShip {
   uint16_t Level = 0;       // rank 0..3: colour band, skill, shot colour
   int16_t Kills = 0;        // kills scored; nothing reads it
   int32_t Shield = 0;       // a hit that leaves it below 1 destroys the ship
-  TShip* Target = nullptr;  // the ship being chased; never owning, null or a ship in Ships
+  Ship* Target = nullptr;  // the ship being chased; never owning, null or a ship in Ships
   bool Evading = false;     // flies to a waypoint and acquires no target
   double AvgSpeed = 0;      // running average of Speed
   uint32_t Id = 0;          // serial number, never reused
   bool Wrecked = false;     // destroyed; replaced at its next turn
 };
 
-struct TFire {
+struct Shot {
   double X = 0;  // the shot's point
   double Y = 0;
   double Angle = 0;           // direction of flight, fixed at firing
   int32_t Life = 0;           // ticks left; live while above 0
-  TShip* Owner = nullptr;     // the ship that fired it; null once that ship has been replaced
+  Ship* Owner = nullptr;     // the ship that fired it; null once that ship has been replaced
   norvello::Color Color = 0;  // from the owner's Level at firing, sets the damage
 };
 
-struct TExplosion {
+struct Explosion {
   int32_t X = 0;      // left of the 64 x 64 animation, may be negative
   int32_t Y = 0;      // top of the animation
   int32_t Timer = 0;  // ticks left, 100 at the start
@@ -58,9 +58,9 @@ struct World {
   int32_t H;
   RandomSource* Rng;
 
-  OwningList<TShip> Ships;            // in order of creation; a replacement goes to the end
-  OwningList<TFire> Fires;            // in order of firing
-  OwningList<TExplosion> Explosions;  // in order of start
+  OwningList<Ship> Ships;            // in order of creation; a replacement goes to the end
+  OwningList<Shot> Fires;            // in order of firing
+  OwningList<Explosion> Explosions;  // in order of start
 
   int32_t ShipsNumber = 5;     // ships the set-up tick creates; replaced by the setting
   int32_t ShieldEnergy = 4;    // shield of a respawned ship; replaced by the setting
@@ -70,16 +70,16 @@ struct World {
   uint32_t LastShipId = 0;     // the counter behind NextShipId
 
   // Layers, sized to the window when it is shown.
-  Image RefreshImage;  // background: the desktop snapshot with the craters stamped into it
-  Image ScrImg;        // back buffer, where a frame is composed
-  Image SeeImg;        // what the user sees
+  Image Background;  // background: the desktop snapshot with the craters stamped into it
+  Image BackBuffer;        // back buffer, where a frame is composed
+  Image Visible;        // what the user sees
   Rect ScreenRect;     // the rectangle of every full-frame copy: (0, 0, W, H), right and bottom exclusive
 
   // Sprites and effect strips.
-  Image SprImage;     // the ship sheet, 320 x 528
-  Image ExpImage;     // explosion frames, 64 x 64 side by side
-  Image ListImage;    // scratch image for loading a frame file
-  Image CraterImage;  // craters, 48 x 48 side by side
+  Image ShipSheet;     // the ship sheet, 320 x 528
+  Image ExplosionStrip;     // explosion frames, 64 x 64 side by side
+  Image FileScratch;    // scratch image for loading a frame file
+  Image CraterStrip;  // craters, 48 x 48 side by side
 
   // What a drawing tick copies between the layers: the whole ScreenRect, or only what changed.
   FrameDamage Damage;
@@ -106,15 +106,15 @@ uint32_t NextShipId(World& w);
 void AddShip(World& w, int32_t clock);
 void ReplaceShip(World& w, int32_t index);
 // Placement tries at most kRespawnPlacementTries spots and then keeps the last one tried.
-void RespawnShip(World& w, TShip& s);
-void AdvanceClock(World& w, TShip& s);
+void RespawnShip(World& w, Ship& s);
+void AdvanceClock(World& w, Ship& s);
 
 // Steering, targeting and firing.
-void PickRandomWaypoint(World& w, TShip& s);
+void PickRandomWaypoint(World& w, Ship& s);
 void MoveShip(World& w, uint16_t index);
 
 // Shots and hits.
-void AddFire(World& w, TShip* owner, int32_t x, int32_t y, double angle);
+void AddFire(World& w, Ship* owner, int32_t x, int32_t y, double angle);
 void MoveFires(World& w);
 void DrawFires(World& w);
 
@@ -125,11 +125,11 @@ void DrawExplosions(World& w);
 
 // Ship drawing.
 int32_t HeadingToFrame(double h);
-void DrawShip(World& w, const TShip& s);
+void DrawShip(World& w, const Ship& s);
 
 // The frame tick: the set-up tick on the first call, a drawing tick on every later one. The set-up
-// tick calls `load_frame_files` (when given) after creating the ships; it loads ExpImage and CraterImage.
+// tick calls `load_frame_files` (when given) after creating the ships; it loads ExplosionStrip and CraterStrip.
 // Errors pass to the caller with Busy cleared and FrameNo unchanged.
-void ScrTimerTimer(World& w, const std::function<void(World&)>& load_frame_files);
+void FrameTick(World& w, const std::function<void(World&)>& load_frame_files);
 
 }  // namespace norvello

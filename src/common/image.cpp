@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace norvello {
 
@@ -31,11 +33,6 @@ Image::Image(const Image& other) {
 
 Image& Image::operator=(const Image& other) {
   if (this == &other) return *this;
-  if (IsExternal() && width_ == other.width_ && height_ == other.height_) {
-    // A bound image keeps its binding: the platform presents from that memory.
-    CopyRect(0, 0, other, other.Bounds());
-    return *this;
-  }
   width_ = other.width_;
   height_ = other.height_;
   stride_ = width_;
@@ -52,10 +49,6 @@ Image::Image(Image&& other) noexcept {
 
 Image& Image::operator=(Image&& other) noexcept {
   if (this == &other) return *this;
-  if (IsExternal() && width_ == other.width_ && height_ == other.height_) {
-    CopyRect(0, 0, other, other.Bounds());
-    return *this;
-  }
   const bool external = other.IsExternal();
   owned_ = std::move(other.owned_);
   data_ = external ? other.data_ : owned_.data();
@@ -66,6 +59,14 @@ Image& Image::operator=(Image&& other) noexcept {
   other.data_ = nullptr;
   other.width_ = other.height_ = other.stride_ = 0;
   return *this;
+}
+
+void Image::CopyPixelsFrom(const Image& other) {
+  if (other.width_ != width_ || other.height_ != height_)
+    throw std::invalid_argument("CopyPixelsFrom: " + std::to_string(other.width_) + "x" +
+                                std::to_string(other.height_) + " into " + std::to_string(width_) + "x" +
+                                std::to_string(height_));
+  CopyRect(0, 0, other, other.Bounds());
 }
 
 void Image::SetSize(int32_t width, int32_t height) {

@@ -43,8 +43,8 @@ class Image {
   Image() = default;
   Image(int32_t width, int32_t height, Color fill = kWhite);
 
-  // Copies own their pixels, even when the source lives in borrowed memory; assigning an image of the
-  // same size to a bound image (by copy or move) writes through into the bound memory.
+  // Copies own their pixels, even when the source lives in borrowed memory. Assignment replaces the
+  // image whole, binding included; CopyPixelsFrom is the way to write into bound memory.
   Image(const Image& other);
   Image& operator=(const Image& other);
   Image(Image&& other) noexcept;
@@ -65,6 +65,10 @@ class Image {
   // image's own pixels are given up first, so no second full-size buffer exists even for a moment.
   void AdoptExternal(uint32_t* pixels, int32_t stride_words, int32_t width, int32_t height);
   bool IsExternal() const { return data_ != nullptr && data_ != owned_.data(); }
+
+  // Overwrites every pixel with `other`'s, which must have the same size (std::invalid_argument
+  // otherwise); where this image lives, in its own or in bound memory, does not change.
+  void CopyPixelsFrom(const Image& other);
 
   // Outside the image: GetPixel gives black, SetPixel does nothing.
   Color GetPixel(int32_t x, int32_t y) const {

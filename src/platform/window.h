@@ -16,12 +16,21 @@ struct WindowEvent {
     Button,     // any mouse button pressed; x, y: pointer position in the window
     Motion,     // the pointer moved; x, y: its position in the window
     Close,      // someone asked the window to close (the window manager, another program)
-    Resize,     // the window has a new size: x = width, y = height
+    Resize,     // the window has a new size: width, height
     Destroyed,  // the window is gone (a hack's window destroyed by its owner)
   };
   Kind kind = Kind::Key;
-  int32_t x = 0;
+  int32_t x = 0;  // Button, Motion: the pointer's position in the window
   int32_t y = 0;
+  int32_t width = 0;  // Resize: the window's new size
+  int32_t height = 0;
+
+  static WindowEvent Key() { return {Kind::Key}; }
+  static WindowEvent Button(int32_t x, int32_t y) { return {Kind::Button, x, y}; }
+  static WindowEvent Motion(int32_t x, int32_t y) { return {Kind::Motion, x, y}; }
+  static WindowEvent Close() { return {Kind::Close}; }
+  static WindowEvent Resize(int32_t width, int32_t height) { return {Kind::Resize, 0, 0, width, height}; }
+  static WindowEvent Destroyed() { return {Kind::Destroyed}; }
 };
 
 // What the saver logic can ask of its window.

@@ -16,16 +16,16 @@ class ExplosionsTest : public WorldTest {
  protected:
   ExplosionsTest() {
     // The rest of the strip is never shown; it is not black here, so that a stray frame would be seen.
-    w.ExpImage = Image(64 * 50, 64, 0x000008);
+    w.ExplosionStrip = Image(64 * 50, 64, 0x000008);
     for (int32_t f = 0; f < 10; ++f)
       for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x) w.ExpImage.SetPixel(64 * f + x, y, FrameColor(f));
-    w.CraterImage = Image(192, 48, kBlack);
+        for (int32_t x = 0; x < 64; ++x) w.ExplosionStrip.SetPixel(64 * f + x, y, FrameColor(f));
+    w.CraterStrip = Image(192, 48, kBlack);
     for (int32_t k = 0; k < 4; ++k)
       for (int32_t y = 0; y < 48; ++y)
-        for (int32_t x = 0; x < 48; ++x) w.CraterImage.SetPixel(48 * k + x, y, CraterColor(k));
-    w.RefreshImage = Image(300, 200, 0x000001);
-    w.ScrImg = Image(300, 200, kBlack);
+        for (int32_t x = 0; x < 48; ++x) w.CraterStrip.SetPixel(48 * k + x, y, CraterColor(k));
+    w.Background = Image(300, 200, 0x000001);
+    w.BackBuffer = Image(300, 200, kBlack);
   }
   int CountNonBlack(const Image& img) const {
     int n = 0;
@@ -50,10 +50,10 @@ TEST_F(ExplosionsTest, AddExplosionCentresThe64SquareOnThePoint) {
 // nothing drawn from Timer 9, deleted in the 101st pass.
 TEST_F(ExplosionsTest, CourseOfOneExplosion) {
   AddExplosion(w, 100, 100);  // X = Y = 68
-  const Image background = w.RefreshImage;
+  const Image background = w.Background;
   rng.Int(4, 2);
   for (int pass = 1; pass <= 101; ++pass) {
-    w.ScrImg.Fill(kBlack);
+    w.BackBuffer.Fill(kBlack);
     AgeExplosions(w);
     DrawExplosions(w);
     if (pass == 101) {
@@ -64,40 +64,40 @@ TEST_F(ExplosionsTest, CourseOfOneExplosion) {
     const int32_t timer = 100 - pass;
     EXPECT_EQ(w.Explosions[0]->Timer, timer);
     const Color expected = timer >= 10 ? FrameColor(10 - timer / 10) : kBlack;
-    EXPECT_EQ(w.ScrImg.GetPixel(100, 100), expected) << "pass " << pass;
-    EXPECT_EQ(w.ScrImg.GetPixel(68, 68), expected);
-    EXPECT_EQ(w.ScrImg.GetPixel(131, 131), expected);
-    EXPECT_EQ(w.ScrImg.GetPixel(67, 68), kBlack);
-    EXPECT_EQ(w.ScrImg.GetPixel(132, 100), kBlack);
+    EXPECT_EQ(w.BackBuffer.GetPixel(100, 100), expected) << "pass " << pass;
+    EXPECT_EQ(w.BackBuffer.GetPixel(68, 68), expected);
+    EXPECT_EQ(w.BackBuffer.GetPixel(131, 131), expected);
+    EXPECT_EQ(w.BackBuffer.GetPixel(67, 68), kBlack);
+    EXPECT_EQ(w.BackBuffer.GetPixel(132, 100), kBlack);
     if (pass < 25) {
-      EXPECT_EQ(w.RefreshImage, background) << "pass " << pass;
+      EXPECT_EQ(w.Background, background) << "pass " << pass;
     } else {
       // Crater 2 ORed in at (X + 8, Y + 8), once.
-      EXPECT_EQ(w.RefreshImage.GetPixel(76, 76), CraterColor(2) | 0x000001) << "pass " << pass;
-      EXPECT_EQ(w.RefreshImage.GetPixel(123, 123), CraterColor(2) | 0x000001);
-      EXPECT_EQ(w.RefreshImage.GetPixel(75, 76), 0x000001u);
-      EXPECT_EQ(w.RefreshImage.GetPixel(124, 123), 0x000001u);
+      EXPECT_EQ(w.Background.GetPixel(76, 76), CraterColor(2) | 0x000001) << "pass " << pass;
+      EXPECT_EQ(w.Background.GetPixel(123, 123), CraterColor(2) | 0x000001);
+      EXPECT_EQ(w.Background.GetPixel(75, 76), 0x000001u);
+      EXPECT_EQ(w.Background.GetPixel(124, 123), 0x000001u);
     }
   }
-  EXPECT_EQ(w.ExpImage.GetPixel(0, 0), FrameColor(0));  // frame 0 exists but is never shown
+  EXPECT_EQ(w.ExplosionStrip.GetPixel(0, 0), FrameColor(0));  // frame 0 exists but is never shown
 }
 
 TEST_F(ExplosionsTest, ExplosionAtTheCornerIsClipped) {
   AddExplosion(w, 16, 16);
   rng.Int(4, 0);
   for (int pass = 1; pass <= 25; ++pass) {
-    w.ScrImg.Fill(kBlack);
+    w.BackBuffer.Fill(kBlack);
     AgeExplosions(w);
     DrawExplosions(w);
   }
-  EXPECT_EQ(CountNonBlack(w.ScrImg), 48 * 48);
-  EXPECT_EQ(w.ScrImg.GetPixel(47, 47), FrameColor(3));
-  EXPECT_EQ(w.ScrImg.GetPixel(48, 47), kBlack);
+  EXPECT_EQ(CountNonBlack(w.BackBuffer), 48 * 48);
+  EXPECT_EQ(w.BackBuffer.GetPixel(47, 47), FrameColor(3));
+  EXPECT_EQ(w.BackBuffer.GetPixel(48, 47), kBlack);
   int craters = 0;
   for (int32_t y = 0; y < 200; ++y)
-    for (int32_t x = 0; x < 300; ++x) craters += w.RefreshImage.GetPixel(x, y) != 0x000001;
+    for (int32_t x = 0; x < 300; ++x) craters += w.Background.GetPixel(x, y) != 0x000001;
   EXPECT_EQ(craters, 40 * 40);  // the crater at (-8, -8) shows its lower right 40 x 40
-  EXPECT_EQ(w.RefreshImage.GetPixel(39, 39), CraterColor(0) | 0x000001);
+  EXPECT_EQ(w.Background.GetPixel(39, 39), CraterColor(0) | 0x000001);
 }
 
 TEST_F(ExplosionsTest, CratersAreDrawnLastExplosionFirst) {
@@ -105,8 +105,8 @@ TEST_F(ExplosionsTest, CratersAreDrawnLastExplosionFirst) {
   AddExplosion(w, 200, 50);
   rng.Int(4, 1).Int(4, 3);  // the later explosion draws first
   for (int pass = 1; pass <= 25; ++pass) AgeExplosions(w);
-  EXPECT_EQ(w.RefreshImage.GetPixel(200, 50), CraterColor(1) | 0x000001);
-  EXPECT_EQ(w.RefreshImage.GetPixel(50, 50), CraterColor(3) | 0x000001);
+  EXPECT_EQ(w.Background.GetPixel(200, 50), CraterColor(1) | 0x000001);
+  EXPECT_EQ(w.Background.GetPixel(50, 50), CraterColor(3) | 0x000001);
 }
 
 TEST_F(ExplosionsTest, TwoExplosionsAtOnePointOrTheirFrames) {
@@ -115,7 +115,7 @@ TEST_F(ExplosionsTest, TwoExplosionsAtOnePointOrTheirFrames) {
   w.Explosions[1]->Timer = 60;  // a different frame, to see the OR
   AgeExplosions(w);
   DrawExplosions(w);
-  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), FrameColor(1) | FrameColor(5));
+  EXPECT_EQ(w.BackBuffer.GetPixel(100, 100), FrameColor(1) | FrameColor(5));
 }
 
 TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
@@ -123,11 +123,11 @@ TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
   w.Explosions[0]->Timer = 11;
   AgeExplosions(w);
   DrawExplosions(w);
-  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), FrameColor(9));
-  w.ScrImg.Fill(kBlack);
+  EXPECT_EQ(w.BackBuffer.GetPixel(100, 100), FrameColor(9));
+  w.BackBuffer.Fill(kBlack);
   AgeExplosions(w);
   DrawExplosions(w);
-  EXPECT_EQ(w.ScrImg.GetPixel(100, 100), kBlack);
+  EXPECT_EQ(w.BackBuffer.GetPixel(100, 100), kBlack);
   EXPECT_EQ(w.Explosions.size(), 1u);
 }
 

@@ -23,11 +23,11 @@ TEST_F(FiresTest, AddFireTakesItsColourFromTheOwnersLevel) {
     uint16_t level;
     Color color;
   } cases[] = {{0, kBlue}, {1, kYellow}, {2, kLime}, {3, kRed}, {7, kYellow}};
-  TShip& owner = Flying(0, 0);
+  Ship& owner = Flying(0, 0);
   for (const auto& c : cases) {
     owner.Level = c.level;
     AddFire(w, &owner, 12, -34, 1.25);
-    const TFire& f = *w.Fires.back();
+    const Shot& f = *w.Fires.back();
     EXPECT_EQ(f.Color, c.color) << "level " << c.level;
     EXPECT_EQ(f.Life, 40);
     EXPECT_EQ(f.X, 12);
@@ -42,9 +42,9 @@ TEST_F(FiresTest, HitWhenTheSquaredDistanceToTheCentreIsBelow512) {
   for (const double y : {32.0, 31.99}) {
     w.Fires.clear();
     w.Ships.clear();
-    TShip& ship = Flying(0, 0);  // centre (16, 16)
-    TShip& owner = Flying(400, 400);
-    TFire& f = Shot(32, y, 0.5, kBlue, &owner);
+    Ship& ship = Flying(0, 0);  // centre (16, 16)
+    Ship& owner = Flying(400, 400);
+    Shot& f = PutShot(32, y, 0.5, kBlue, &owner);
     const bool hit = y < 32;
     if (hit) rng.Int(2, 1);  // the ship turns on the shooter
     MoveFires(w);
@@ -69,9 +69,9 @@ TEST_F(FiresTest, DamageFollowsTheColour) {
   } cases[] = {{kRed, 4}, {kLime, 3}, {kYellow, 2}, {kBlue, 1}};
   for (const auto& c : cases) {
     w.Ships.clear();
-    TShip& ship = Flying(0, 0);
-    TShip& owner = Flying(400, 400);
-    Shot(16, 16, 0, c.color, &owner);
+    Ship& ship = Flying(0, 0);
+    Ship& owner = Flying(400, 400);
+    PutShot(16, 16, 0, c.color, &owner);
     rng.Int(2, 1);
     MoveFires(w);
     EXPECT_EQ(ship.Shield, 100 - c.damage);
@@ -80,9 +80,9 @@ TEST_F(FiresTest, DamageFollowsTheColour) {
 }
 
 TEST_F(FiresTest, UnknownColourStopsThePassWithShieldUnchanged) {
-  TShip& ship = Flying(0, 0);
-  TFire& elsewhere = Shot(300, 300, 0, kBlue);
-  TFire& odd = Shot(16, 16, 0, 0x123456);
+  Ship& ship = Flying(0, 0);
+  Shot& elsewhere = PutShot(300, 300, 0, kBlue);
+  Shot& odd = PutShot(16, 16, 0, 0x123456);
   try {
     MoveFires(w);
     FAIL() << "no error";
@@ -97,10 +97,10 @@ TEST_F(FiresTest, UnknownColourStopsThePassWithShieldUnchanged) {
 }
 
 TEST_F(FiresTest, OneShotHitsEveryShipInRangeInListOrder) {
-  TShip& first = Flying(0, 0, 0, 0);
-  TShip& second = Flying(5, 0, 0, 1);
-  TShip& owner = Flying(400, 400);
-  Shot(18, 16, 0, kLime, &owner);
+  Ship& first = Flying(0, 0, 0, 0);
+  Ship& second = Flying(5, 0, 0, 1);
+  Ship& owner = Flying(400, 400);
+  PutShot(18, 16, 0, kLime, &owner);
   rng.Int(2, 1);  // first's reaction draw: Random(Level 0 + 2)
   rng.Int(3, 1);  // then second's: Random(Level 1 + 2)
   MoveFires(w);
@@ -110,10 +110,10 @@ TEST_F(FiresTest, OneShotHitsEveryShipInRangeInListOrder) {
 }
 
 TEST_F(FiresTest, LaterShotIsVisitedFirstAndAWreckIsPassedOver) {
-  TShip& ship = Flying(0, 0);
+  Ship& ship = Flying(0, 0);
   ship.Shield = 4;
-  TFire& earlier = Shot(16, 16, 0, kBlue);
-  Shot(17, 16, 0, kRed);
+  Shot& earlier = PutShot(16, 16, 0, kBlue);
+  PutShot(17, 16, 0, kRed);
   rng.Real(0.5);  // the red shot destroys the ship: its countdown
   MoveFires(w);
   EXPECT_EQ(ship.Shield, 0);
@@ -124,15 +124,15 @@ TEST_F(FiresTest, LaterShotIsVisitedFirstAndAWreckIsPassedOver) {
 }
 
 TEST_F(FiresTest, WaitingShipsAreNeverHitButTheOwnerIs) {
-  TShip& waiting = Waiting(0, 0, -5);
-  Shot(16, 16, 0, kBlue);
+  Ship& waiting = Waiting(0, 0, -5);
+  PutShot(16, 16, 0, kBlue);
   MoveFires(w);
   EXPECT_EQ(waiting.Shield, 0);
   EXPECT_EQ(w.Fires.size(), 1u);
 
   w.Fires.clear();
-  TShip& self = Flying(200, 200);
-  Shot(216, 216, 0, kBlue, &self);
+  Ship& self = Flying(200, 200);
+  PutShot(216, 216, 0, kBlue, &self);
   rng.Int(2, 1);
   MoveFires(w);
   EXPECT_EQ(self.Shield, 99);
@@ -148,11 +148,11 @@ TEST_F(FiresTest, RetaliationOnADrawOfOneOrWhileEvading) {
   } cases[] = {{false, 1}, {true, 0}, {true, 1}};
   for (const auto& c : cases) {
     w.Ships.clear();
-    TShip& ship = Flying(0, 0);
+    Ship& ship = Flying(0, 0);
     ship.Evading = c.evading;
     ship.Speed = 3;
-    TShip& owner = Flying(400, 400);
-    Shot(16, 16, 0, kBlue, &owner);
+    Ship& owner = Flying(400, 400);
+    PutShot(16, 16, 0, kBlue, &owner);
     rng.Int(2, c.draw);
     MoveFires(w);
     EXPECT_EQ(ship.Target, &owner);
@@ -177,12 +177,12 @@ TEST_F(FiresTest, ThreatAheadEvadesOtherwiseSpeedsUp) {
   };
   for (const auto& c : cases) {
     w.Ships.clear();
-    TShip& ship = Flying(100, 100, c.heading);
+    Ship& ship = Flying(100, 100, c.heading);
     ship.Speed = 3;
     ship.TargetX = 7;
     ship.TargetY = 8;
-    TShip& owner = Flying(400, 100);  // threat direction 0
-    Shot(116, 116, 0, kBlue, &owner);
+    Ship& owner = Flying(400, 100);  // threat direction 0
+    PutShot(116, 116, 0, kBlue, &owner);
     rng.Int(2, 0);
     if (c.evades) rng.Sign(-1).Sign(+1);
     MoveFires(w);
@@ -206,10 +206,10 @@ TEST_F(FiresTest, ThreatAheadEvadesOtherwiseSpeedsUp) {
 TEST_F(FiresTest, WithoutOwnerTheThreatDirectionIsRandom) {
   for (const double heading : {0.0, kPi}) {
     w.Ships.clear();
-    TShip& ship = Flying(100, 100, heading);
+    Ship& ship = Flying(100, 100, heading);
     ship.Evading = true;  // no retaliation without an owner, even while evading
     ship.Speed = 3;
-    Shot(116, 116, 0, kBlue, nullptr);
+    PutShot(116, 116, 0, kBlue, nullptr);
     rng.Int(2, 1).Sign(-1).Real(0.25);  // a = -1 * 0.25 * pi
     const double a = -1 * 0.25 * kPi;
     const bool evades = heading == 0.0;  // |a - heading| is pi/4 or 5 pi/4
@@ -238,9 +238,9 @@ TEST_F(FiresTest, DestroyedShipGetsACountdownFromMinus251ToMinus1AndExplodes) {
   for (const auto& c : cases) {
     w.Ships.clear();
     w.Explosions.clear();
-    TShip& ship = Flying(10.5, 11.5);
+    Ship& ship = Flying(10.5, 11.5);
     ship.Shield = 1;
-    Shot(26, 27, 0, kBlue);
+    PutShot(26, 27, 0, kBlue);
     rng.Real(c.u);
     MoveFires(w);
     EXPECT_EQ(ship.Clock, c.clock) << c.u;
@@ -265,12 +265,12 @@ TEST_F(FiresTest, KillCreditGoesToAFlyingOwner) {
   };
   for (const auto& c : cases) {
     w.Ships.clear();
-    TShip& victim = Flying(0, 0);
+    Ship& victim = Flying(0, 0);
     victim.Shield = 2;
-    TShip& owner = Flying(400, 400, 0, c.level);
+    Ship& owner = Flying(400, 400, 0, c.level);
     owner.Clock = c.owner_clock;
     owner.Shield = 10;
-    Shot(16, 16, 0, kYellow, &owner);
+    PutShot(16, 16, 0, kYellow, &owner);
     rng.Real(0.5);
     MoveFires(w);
     EXPECT_EQ(owner.Level, c.level_after) << c.what;
@@ -281,10 +281,10 @@ TEST_F(FiresTest, KillCreditGoesToAFlyingOwner) {
 }
 
 TEST_F(FiresTest, PromotionChangesTheColourAndDamageOfLaterShots) {
-  TShip& owner = Flying(400, 400, 0, 2);
+  Ship& owner = Flying(400, 400, 0, 2);
   AddFire(w, &owner, 0, 0, 0);
   EXPECT_EQ(w.Fires.back()->Color, kLime);
-  TShip& victim = Flying(0, 0);
+  Ship& victim = Flying(0, 0);
   victim.Shield = 3;
   w.Fires.back()->X = 16;
   w.Fires.back()->Y = 16;
@@ -299,12 +299,12 @@ TEST_F(FiresTest, PromotionChangesTheColourAndDamageOfLaterShots) {
 // ---- Ageing and drawing ----
 
 TEST_F(FiresTest, AShotLivesFortyPassesIsDrawn39TimesAndIsGoneAfterThe41st) {
-  TShip& owner = Flying(5000, 5000);
+  Ship& owner = Flying(5000, 5000);
   AddFire(w, &owner, 10, 5, 0);
-  w.ScrImg = Image(1100, 10, kBlack);
+  w.BackBuffer = Image(1100, 10, kBlack);
   int drawn = 0;
   for (int pass = 1; pass <= 41; ++pass) {
-    w.ScrImg.Fill(kBlack);
+    w.BackBuffer.Fill(kBlack);
     MoveFires(w);
     DrawFires(w);
     if (pass <= 40) {
@@ -314,36 +314,36 @@ TEST_F(FiresTest, AShotLivesFortyPassesIsDrawn39TimesAndIsGoneAfterThe41st) {
       EXPECT_TRUE(w.Fires.empty());
     }
     bool any = false;
-    for (int32_t x = 0; x < 1100; ++x) any = any || w.ScrImg.GetPixel(x, 5) != kBlack;
+    for (int32_t x = 0; x < 1100; ++x) any = any || w.BackBuffer.GetPixel(x, 5) != kBlack;
     drawn += any;
   }
   EXPECT_EQ(drawn, 39);
 }
 
 TEST_F(FiresTest, DrawFiresStrokesFifteenPixelsForwardWithoutTheEndPoint) {
-  w.ScrImg = Image(100, 100, kBlack);
-  Shot(10.5, 20, 0, kRed);             // from (10, 20) to (26, 20), half to even
-  Shot(50, 50, kPi / 4, kLime);        // to (61, 61)
-  Shot(-5, 80, 0, kYellow);            // clipped at the left edge
-  Shot(70, 70, 0, kBlue, nullptr, 0);  // spent: not drawn
+  w.BackBuffer = Image(100, 100, kBlack);
+  PutShot(10.5, 20, 0, kRed);             // from (10, 20) to (26, 20), half to even
+  PutShot(50, 50, kPi / 4, kLime);        // to (61, 61)
+  PutShot(-5, 80, 0, kYellow);            // clipped at the left edge
+  PutShot(70, 70, 0, kBlue, nullptr, 0);  // spent: not drawn
   DrawFires(w);
-  for (int32_t x = 10; x <= 25; ++x) EXPECT_EQ(w.ScrImg.GetPixel(x, 20), kRed) << x;
-  EXPECT_EQ(w.ScrImg.GetPixel(9, 20), kBlack);
-  EXPECT_EQ(w.ScrImg.GetPixel(26, 20), kBlack);
-  for (int32_t d = 0; d <= 10; ++d) EXPECT_EQ(w.ScrImg.GetPixel(50 + d, 50 + d), kLime) << d;
-  EXPECT_EQ(w.ScrImg.GetPixel(61, 61), kBlack);
-  for (int32_t x = 0; x <= 9; ++x) EXPECT_EQ(w.ScrImg.GetPixel(x, 80), kYellow) << x;
-  EXPECT_EQ(w.ScrImg.GetPixel(10, 80), kBlack);
-  for (int32_t x = 70; x <= 85; ++x) EXPECT_EQ(w.ScrImg.GetPixel(x, 70), kBlack);
+  for (int32_t x = 10; x <= 25; ++x) EXPECT_EQ(w.BackBuffer.GetPixel(x, 20), kRed) << x;
+  EXPECT_EQ(w.BackBuffer.GetPixel(9, 20), kBlack);
+  EXPECT_EQ(w.BackBuffer.GetPixel(26, 20), kBlack);
+  for (int32_t d = 0; d <= 10; ++d) EXPECT_EQ(w.BackBuffer.GetPixel(50 + d, 50 + d), kLime) << d;
+  EXPECT_EQ(w.BackBuffer.GetPixel(61, 61), kBlack);
+  for (int32_t x = 0; x <= 9; ++x) EXPECT_EQ(w.BackBuffer.GetPixel(x, 80), kYellow) << x;
+  EXPECT_EQ(w.BackBuffer.GetPixel(10, 80), kBlack);
+  for (int32_t x = 70; x <= 85; ++x) EXPECT_EQ(w.BackBuffer.GetPixel(x, 70), kBlack);
 }
 
 TEST_F(FiresTest, LaterShotsAreDrawnOverEarlierOnes) {
-  w.ScrImg = Image(40, 40, kBlack);
-  Shot(10, 20, 0, kRed);
-  Shot(15, 14, kPi / 2, kBlue);  // crosses (15, 20)
+  w.BackBuffer = Image(40, 40, kBlack);
+  PutShot(10, 20, 0, kRed);
+  PutShot(15, 14, kPi / 2, kBlue);  // crosses (15, 20)
   DrawFires(w);
-  EXPECT_EQ(w.ScrImg.GetPixel(15, 20), kBlue);
-  EXPECT_EQ(w.ScrImg.GetPixel(14, 20), kRed);
+  EXPECT_EQ(w.BackBuffer.GetPixel(15, 20), kBlue);
+  EXPECT_EQ(w.BackBuffer.GetPixel(14, 20), kRed);
 }
 
 }  // namespace

@@ -14,26 +14,26 @@ constexpr Color kExhaust = 0x0000FF;
 class FrameTickTest : public WorldTest {
  protected:
   FrameTickTest() {
-    w.RefreshImage = Image(w.W, w.H, kBackground);
-    w.ScrImg = Image(w.W, w.H, kWhite);
-    w.SeeImg = Image(w.W, w.H, kWhite);
+    w.Background = Image(w.W, w.H, kBackground);
+    w.BackBuffer = Image(w.W, w.H, kWhite);
+    w.Visible = Image(w.W, w.H, kWhite);
     w.ScreenRect = Rect{0, 0, w.W, w.H};
     // Every frame of band L is a full square of its band colour.
-    w.SprImage = Image(320, 528, kBlack);
+    w.ShipSheet = Image(320, 528, kBlack);
     for (int32_t level = 0; level < 4; ++level)
       for (int32_t y = 128 * level; y < 128 * level + 128; ++y)
-        for (int32_t x = 0; x < 320; ++x) w.SprImage.SetPixel(x, y, kBand[level]);
-    w.ExpImage = Image(3200, 64, kBlack);
+        for (int32_t x = 0; x < 320; ++x) w.ShipSheet.SetPixel(x, y, kBand[level]);
+    w.ExplosionStrip = Image(3200, 64, kBlack);
     for (int32_t y = 0; y < 64; ++y)
-      for (int32_t x = 0; x < 64; ++x) w.ExpImage.SetPixel(6 * 64 + x, y, kFrame6);
-    w.CraterImage = Image(192, 48, 0x300000);
+      for (int32_t x = 0; x < 64; ++x) w.ExplosionStrip.SetPixel(6 * 64 + x, y, kFrame6);
+    w.CraterStrip = Image(192, 48, 0x300000);
   }
-  void Tick() { ScrTimerTimer(w, loader); }
+  void Tick() { FrameTick(w, loader); }
   bool AnyShipDrawn() const {
     for (int32_t y = 0; y < w.H; ++y)
       for (int32_t x = 0; x < w.W; ++x)
         for (Color band : kBand)
-          if (w.SeeImg.GetPixel(x, y) == band) return true;
+          if (w.Visible.GetPixel(x, y) == band) return true;
     return false;
   }
 
@@ -57,8 +57,8 @@ TEST_F(FrameTickTest, SetUpTickCreatesWaitingShipsThenLoadsFramesAndDrawsNothing
   EXPECT_EQ(w.Ships[2]->Id, 3u);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(ships_at_load, 3u);
-  EXPECT_EQ(w.SeeImg, Image(w.W, w.H, kWhite));
-  EXPECT_EQ(w.ScrImg, Image(w.W, w.H, kWhite));
+  EXPECT_EQ(w.Visible, Image(w.W, w.H, kWhite));
+  EXPECT_EQ(w.BackBuffer, Image(w.W, w.H, kWhite));
   EXPECT_EQ(w.FrameNo, 1);
   EXPECT_FALSE(w.Busy);
 }
@@ -71,9 +71,9 @@ TEST_F(FrameTickTest, NoShipsForZeroOrNegativeCountsAndEveryFrameIsTheBackground
     EXPECT_TRUE(w.Ships.empty());
     Tick();
     // The full-frame copies move the whole picture: no column or row at the edges is left out.
-    EXPECT_EQ(w.ScrImg, w.RefreshImage);
-    EXPECT_EQ(w.SeeImg, w.RefreshImage);
-    EXPECT_EQ(w.SeeImg.GetPixel(w.W - 1, w.H - 1), kBackground);
+    EXPECT_EQ(w.BackBuffer, w.Background);
+    EXPECT_EQ(w.Visible, w.Background);
+    EXPECT_EQ(w.Visible.GetPixel(w.W - 1, w.H - 1), kBackground);
   }
   EXPECT_EQ(loads, 2);
 }
@@ -91,7 +91,7 @@ TEST_F(FrameTickTest, BusyTickDoesNothing) {
   w.Busy = false;
   loader = [&](World& world) {
     ++loads;
-    ScrTimerTimer(world, loader);
+    FrameTick(world, loader);
     EXPECT_EQ(world.FrameNo, 0);
     EXPECT_TRUE(world.Busy);
   };
@@ -126,9 +126,9 @@ TEST_F(FrameTickTest, FrameLoadErrorPassesOnWithBusyClearedAndFrameNoZero) {
 
 TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRunsInFull) {
   w.FrameNo = 5;
-  w.SeeImg.Fill(0x222222);
+  w.Visible.Fill(0x222222);
   Cruising(100, 100);  // moves to (101, 100)
-  Shot(117, 116, 0, 0x123456);
+  PutShot(117, 116, 0, 0x123456);
   rng.Int(3, 0, 2);  // one exhaust dot
   try {
     Tick();
@@ -138,28 +138,28 @@ TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRuns
   }
   EXPECT_FALSE(w.Busy);
   EXPECT_EQ(w.FrameNo, 5);
-  EXPECT_EQ(w.SeeImg, Image(w.W, w.H, 0x222222));
+  EXPECT_EQ(w.Visible, Image(w.W, w.H, 0x222222));
 
   rng.Int(3, 0, 6);  // Speed 2.68 now: three dots
   Tick();
   EXPECT_EQ(w.FrameNo, 6);
   EXPECT_TRUE(w.Fires.empty());  // the spent shot is gone
-  EXPECT_EQ(w.SeeImg, w.ScrImg);
-  EXPECT_EQ(w.SeeImg.GetPixel(110, 110), kBand[0]);
+  EXPECT_EQ(w.Visible, w.BackBuffer);
+  EXPECT_EQ(w.Visible.GetPixel(110, 110), kBand[0]);
 }
 
 // Bottom to top: background, explosions, ships (a lower index over a higher one), shots.
 TEST_F(FrameTickTest, LayersOfAFrame) {
   w.FrameNo = 1;
-  TShip& s0 = Cruising(100, 100, 1);  // moves to (101, 100)
+  Ship& s0 = Cruising(100, 100, 1);  // moves to (101, 100)
   Cruising(130, 130, 0);              // moves to (131, 130): the squares share (131..132, 130..131)
   (void)s0;
-  w.Explosions.push_back(std::make_unique<TExplosion>(TExplosion{60, 60, 50}));  // frame 6 after ageing
-  Shot(70, 105, 0, 0xFF0000);  // moves to (95, 105), then drawn to (109, 105) over ship 0
+  w.Explosions.push_back(std::make_unique<Explosion>(Explosion{60, 60, 50}));  // frame 6 after ageing
+  PutShot(70, 105, 0, 0xFF0000);  // moves to (95, 105), then drawn to (109, 105) over ship 0
   rng.Int(3, 0, 4);            // one exhaust dot each, ship 1's first
   Tick();
-  const Image& img = w.SeeImg;
-  EXPECT_EQ(img, w.ScrImg);
+  const Image& img = w.Visible;
+  EXPECT_EQ(img, w.BackBuffer);
   EXPECT_EQ(img.GetPixel(300, 300), kBackground);
   EXPECT_EQ(img.GetPixel(80, 80), kBackground | kFrame6);  // ORed over the background
   EXPECT_EQ(img.GetPixel(110, 110), kBand[1]);             // ship 0 replaces the explosion's pixels
@@ -176,21 +176,21 @@ TEST_F(FrameTickTest, LayersOfAFrame) {
 
 TEST_F(FrameTickTest, CraterShowsFromTheNextFrame) {
   w.FrameNo = 1;
-  w.Explosions.push_back(std::make_unique<TExplosion>(TExplosion{200, 200, 76}));
+  w.Explosions.push_back(std::make_unique<Explosion>(Explosion{200, 200, 76}));
   rng.Int(4, 1);
   Tick();
-  EXPECT_EQ(w.RefreshImage.GetPixel(210, 210), kBackground | 0x300000);
-  EXPECT_EQ(w.SeeImg.GetPixel(210, 210), kBackground);
+  EXPECT_EQ(w.Background.GetPixel(210, 210), kBackground | 0x300000);
+  EXPECT_EQ(w.Visible.GetPixel(210, 210), kBackground);
   Tick();
-  EXPECT_EQ(w.SeeImg.GetPixel(210, 210), kBackground | 0x300000);
+  EXPECT_EQ(w.Visible.GetPixel(210, 210), kBackground | 0x300000);
 }
 
 TEST_F(FrameTickTest, RammedShipBelowTheRammerIsReplacedInTheSameTick) {
   w.FrameNo = 1;
   Waiting();
-  TShip& rammed = Flying(110, 100);
+  Ship& rammed = Flying(110, 100);
   Waiting();
-  TShip& rammer = Cruising(100, 100);
+  Ship& rammer = Cruising(100, 100);
   Waiting();
   Waiting();
   const uint32_t rammed_id = rammed.Id;
@@ -220,9 +220,9 @@ TEST_F(FrameTickTest, RammedShipAboveTheRammerWasDrawnAndIsReplacedInTheNextTick
   Waiting();
   Waiting();
   Waiting();
-  TShip& rammer = Cruising(100, 100);
+  Ship& rammer = Cruising(100, 100);
   Waiting();
-  TShip& rammed = Flying(133, 100, kPi);  // 33 px away; its own move brings it to 30
+  Ship& rammed = Flying(133, 100, kPi);  // 33 px away; its own move brings it to 30
   rammed.Speed = 2;
   rammed.Evading = true;
   rammed.TargetX = -5000;
@@ -233,8 +233,8 @@ TEST_F(FrameTickTest, RammedShipAboveTheRammerWasDrawnAndIsReplacedInTheNextTick
   EXPECT_EQ(rammed.X, 130);
   EXPECT_TRUE(rammed.Wrecked);
   EXPECT_EQ(w.Ships[5].get(), &rammed);
-  EXPECT_EQ(w.SeeImg.GetPixel(150, 120), kBand[0]);     // drawn before it was rammed
-  EXPECT_EQ(w.SeeImg.GetPixel(110, 110), kBackground);  // the rammer is not drawn
+  EXPECT_EQ(w.Visible.GetPixel(150, 120), kBand[0]);     // drawn before it was rammed
+  EXPECT_EQ(w.Visible.GetPixel(110, 110), kBackground);  // the rammer is not drawn
   EXPECT_EQ(rammer.Clock, -1);                          // a rammer at -1 stays at -1
 
   Tick();  // both replaced, the replacements appended in turn order: rammed's first
@@ -250,8 +250,8 @@ TEST_F(FrameTickTest, RammedShipAboveTheRammerWasDrawnAndIsReplacedInTheNextTick
   EXPECT_EQ(w.Ships[5]->Clock, 0);
   EXPECT_EQ(w.Ships[5]->X, 300);
   EXPECT_EQ(w.Ships[4]->X, 400);
-  EXPECT_EQ(w.SeeImg.GetPixel(310, 310), kBand[0]);
-  EXPECT_EQ(w.SeeImg.GetPixel(410, 310), kBand[0]);
+  EXPECT_EQ(w.Visible.GetPixel(310, 310), kBand[0]);
+  EXPECT_EQ(w.Visible.GetPixel(410, 310), kBand[0]);
 }
 
 TEST_F(FrameTickTest, AShipWithCountdownCIsFirstShownInTick1MinusC) {
@@ -264,9 +264,9 @@ TEST_F(FrameTickTest, AShipWithCountdownCIsFirstShownInTick1MinusC) {
   rng.Int(640, 10).Int(480, 20).Real(0.5).Int(16, 0).Int(640, 200).Int(480, 100);
   Tick();  // tick 3: respawned, clock 0, drawn at its new spot
   EXPECT_EQ(w.Ships[0]->Clock, 0);
-  EXPECT_EQ(w.SeeImg.GetPixel(200, 100), kBand[0]);
-  EXPECT_EQ(w.SeeImg.GetPixel(231, 131), kBand[0]);
-  EXPECT_EQ(w.SeeImg.GetPixel(232, 131), kBackground);
+  EXPECT_EQ(w.Visible.GetPixel(200, 100), kBand[0]);
+  EXPECT_EQ(w.Visible.GetPixel(231, 131), kBand[0]);
+  EXPECT_EQ(w.Visible.GetPixel(232, 131), kBackground);
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ TEST(LongRun, InvariantsHoldAfterEveryTick) {
   w.ShipsNumber = 20;
   std::vector<const void*> spent;
   Stats stats;
-  ScrTimerTimer(w, NoFrameFiles);
+  FrameTick(w, NoFrameFiles);
   ASSERT_EQ(w.Ships.size(), 20u);
   for (int tick = 2; tick <= COMBAT_LONG_RUN_TICKS; ++tick) {
-    ScrTimerTimer(w, NoFrameFiles);
+    FrameTick(w, NoFrameFiles);
     const std::string problem = CheckInvariants(w, 20, spent, stats);
     ASSERT_EQ(problem, "") << "after tick " << tick;
   }
@@ -124,9 +124,9 @@ TEST(Determinism, SameSeedSameStateDifferentSeedDifferentState) {
   for (World* w : {&a, &b, &c}) w->ShipsNumber = 20;
   bool ever_differed = false;
   for (int tick = 1; tick <= 20000; ++tick) {
-    ScrTimerTimer(a, NoFrameFiles);
-    ScrTimerTimer(b, NoFrameFiles);
-    ScrTimerTimer(c, NoFrameFiles);
+    FrameTick(a, NoFrameFiles);
+    FrameTick(b, NoFrameFiles);
+    FrameTick(c, NoFrameFiles);
     if (tick % 500 == 0) {
       ASSERT_EQ(StateHash(a), StateHash(b)) << "tick " << tick;
       ever_differed = ever_differed || StateHash(a) != StateHash(c);
@@ -137,30 +137,30 @@ TEST(Determinism, SameSeedSameStateDifferentSeedDifferentState) {
 
 // Small layers, a patterned sheet and strips: the pictures of two runs agree pixel for pixel.
 void Dress(World& w) {
-  w.RefreshImage = Image(w.W, w.H, 0x203040);
-  w.ScrImg = Image(w.W, w.H);
-  w.SeeImg = Image(w.W, w.H);
+  w.Background = Image(w.W, w.H, 0x203040);
+  w.BackBuffer = Image(w.W, w.H);
+  w.Visible = Image(w.W, w.H);
   w.ScreenRect = Rect{0, 0, w.W, w.H};
-  w.SprImage = Image(320, 528, kBlack);
+  w.ShipSheet = Image(320, 528, kBlack);
   for (int32_t y = 0; y < 512; ++y)
     for (int32_t x = 0; x < 320; ++x)
       if ((x % 32 - 16) * (x % 32 - 16) + (y % 32 - 16) * (y % 32 - 16) < 150 + (y % 32) * 3)
-        w.SprImage.SetPixel(x, y, 0x101010u * static_cast<Color>(1 + y / 128) + static_cast<Color>(x % 7));
+        w.ShipSheet.SetPixel(x, y, 0x101010u * static_cast<Color>(1 + y / 128) + static_cast<Color>(x % 7));
 }
 
 void LoadPatternFrames(World& w) {
-  w.ExpImage = Image(w.ExpFrameCount * 64, 64, kBlack);
+  w.ExplosionStrip = Image(w.ExpFrameCount * 64, 64, kBlack);
   for (int32_t f = 0; f < 10; ++f)
     for (int32_t y = 0; y < 64; ++y)
       for (int32_t x = 0; x < 64; ++x)
         if ((x - 32) * (x - 32) + (y - 32) * (y - 32) < f * 90)
-          w.ExpImage.SetPixel(64 * f + x, y, 0x0040C0u + f);
-  w.CraterImage = Image(192, 48, kBlack);
+          w.ExplosionStrip.SetPixel(64 * f + x, y, 0x0040C0u + f);
+  w.CraterStrip = Image(192, 48, kBlack);
   for (int32_t k = 0; k < 4; ++k)
     for (int32_t y = 0; y < 48; ++y)
       for (int32_t x = 0; x < 48; ++x)
         if ((x - 24) * (x - 24) + (y - 24) * (y - 24) < 100 + 60 * k)
-          w.CraterImage.SetPixel(48 * k + x, y, 0x080808);
+          w.CraterStrip.SetPixel(48 * k + x, y, 0x080808);
 }
 
 TEST(Determinism, SameSeedSamePictures) {
@@ -170,17 +170,17 @@ TEST(Determinism, SameSeedSamePictures) {
     w->ShipsNumber = 6;
     Dress(*w);
   }
-  const Image snapshot = a.RefreshImage;
+  const Image snapshot = a.Background;
   for (int tick = 1; tick <= 3000; ++tick) {
-    ScrTimerTimer(a, LoadPatternFrames);
-    ScrTimerTimer(b, LoadPatternFrames);
+    FrameTick(a, LoadPatternFrames);
+    FrameTick(b, LoadPatternFrames);
     if (tick % 100 == 0) {
       ASSERT_EQ(StateHash(a), StateHash(b)) << "tick " << tick;
-      ASSERT_TRUE(a.SeeImg == b.SeeImg) << "tick " << tick;
+      ASSERT_TRUE(a.Visible == b.Visible) << "tick " << tick;
     }
   }
-  EXPECT_TRUE(a.RefreshImage == b.RefreshImage);
-  EXPECT_FALSE(a.RefreshImage == snapshot) << "no crater in 3000 ticks";
+  EXPECT_TRUE(a.Background == b.Background);
+  EXPECT_FALSE(a.Background == snapshot) << "no crater in 3000 ticks";
 }
 
 }  // namespace

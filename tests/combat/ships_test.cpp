@@ -11,7 +11,7 @@ TEST_F(WorldTest, AddShipGivesSerialIdsAndZeroFields) {
   ASSERT_EQ(w.Ships.size(), 2u);
   EXPECT_EQ(w.Ships[0]->Id, 1u);
   EXPECT_EQ(w.Ships[1]->Id, 2u);
-  const TShip& s = *w.Ships[0];
+  const Ship& s = *w.Ships[0];
   EXPECT_EQ(s.Clock, -7);
   EXPECT_EQ(w.Ships[1]->Clock, -1);
   EXPECT_EQ(s.X, 0);
@@ -26,10 +26,10 @@ TEST_F(WorldTest, AddShipGivesSerialIdsAndZeroFields) {
 }
 
 TEST_F(WorldTest, ReplaceShipClearsEveryReferenceAndAppendsAFreshShip) {
-  TShip& a = Flying(0, 0);
-  TShip& old = Flying(100, 100, 1.0, 2);
-  TShip& b = Flying(200, 0);
-  TShip& c = Flying(300, 0);
+  Ship& a = Flying(0, 0);
+  Ship& old = Flying(100, 100, 1.0, 2);
+  Ship& b = Flying(200, 0);
+  Ship& c = Flying(300, 0);
   old.Wrecked = true;
   old.Clock = -42;
   old.Shield = 0;
@@ -37,8 +37,8 @@ TEST_F(WorldTest, ReplaceShipClearsEveryReferenceAndAppendsAFreshShip) {
   a.Target = &old;
   b.Target = &old;
   c.Target = &a;
-  for (int i = 0; i < 3; ++i) Shot(0, 0, 0, 0xFF0000, &old);
-  TFire& other_shot = Shot(0, 0, 0, 0xFF0000, &b);
+  for (int i = 0; i < 3; ++i) PutShot(0, 0, 0, 0xFF0000, &old);
+  Shot& other_shot = PutShot(0, 0, 0, 0xFF0000, &b);
   const uint32_t old_id = old.Id;
 
   ReplaceShip(w, 1);
@@ -52,7 +52,7 @@ TEST_F(WorldTest, ReplaceShipClearsEveryReferenceAndAppendsAFreshShip) {
   EXPECT_EQ(a.Target, nullptr);
   EXPECT_EQ(b.Target, nullptr);
   EXPECT_EQ(c.Target, &a);
-  const TShip& fresh = *w.Ships[3];
+  const Ship& fresh = *w.Ships[3];
   EXPECT_EQ(fresh.Clock, -42);
   EXPECT_EQ(fresh.Id, 5u);
   EXPECT_NE(fresh.Id, old_id);
@@ -66,7 +66,7 @@ TEST_F(WorldTest, ReplaceShipClearsEveryReferenceAndAppendsAFreshShip) {
 
 TEST_F(WorldTest, RespawnShipDrawsInOrderAndSetsFreshValues) {
   w.ShieldEnergy = 9;
-  TShip& s = Waiting(0, 0, -1);
+  Ship& s = Waiting(0, 0, -1);
   s.Level = 3;
   s.Kills = 4;
   s.AvgSpeed = 5;
@@ -105,9 +105,9 @@ TEST_F(WorldTest, RespawnPlacementRetriesTakenSpots) {
   };
   for (const auto& c : cases) {
     w.Ships.clear();
-    TShip& s = Waiting(5, 5, -1);
+    Ship& s = Waiting(5, 5, -1);
     Waiting(0, 0);
-    TShip& wreck = Flying(300, 200);
+    Ship& wreck = Flying(300, 200);
     wreck.Wrecked = true;
     wreck.Clock = -3;
     rng.Int(640, 0).Int(480, 0).Real(0).Int(16, 0);
@@ -121,7 +121,7 @@ TEST_F(WorldTest, RespawnPlacementRetriesTakenSpots) {
 }
 
 TEST_F(WorldTest, RespawnPlacementIgnoresTheShipItself) {
-  TShip& s = Waiting(5, 5, -1);
+  Ship& s = Waiting(5, 5, -1);
   rng.Int(640, 0).Int(480, 0).Real(0).Int(16, 0).Int(640, 5).Int(480, 5);
   RespawnShip(w, s);
   EXPECT_EQ(s.X, 5);
@@ -133,7 +133,7 @@ TEST_F(WorldTest, RespawnPlacementGivesUpAfterItsBoundAndKeepsTheLastSpot) {
   World tiny(32, 32, rng);
   AddShip(tiny, -5);
   AddShip(tiny, -1);
-  TShip& s = *tiny.Ships[1];
+  Ship& s = *tiny.Ships[1];
   rng.Int(32, 0).Int(32, 0).Real(0).Int(16, 0);
   for (int i = 1; i < kRespawnPlacementTries; ++i) rng.Int(32, 3).Int(32, 4);
   rng.Int(32, 7).Int(32, 9);
@@ -162,7 +162,7 @@ TEST_F(WorldTest, AdvanceClockCountsUpHoldsRammedShipsAndGivesTheBonus) {
       {false, 19999, 1.0, 0, 13, 2.5},    // bonus; AvgSpeed exactly 1 keeps Speed
   };
   for (const auto& c : cases) {
-    TShip s;
+    Ship s;
     s.Wrecked = c.wrecked;
     s.Clock = c.clock;
     s.AvgSpeed = c.avg_speed;

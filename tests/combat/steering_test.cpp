@@ -16,8 +16,8 @@ double Limit(int level) {
 class SteeringTest : public WorldTest {
  protected:
   // A roaming ship (not evading, no Target) steering to a far waypoint straight along `heading` 0.
-  TShip& Roaming(double x, double y, uint16_t level = 0) {
-    TShip& s = Cruising(x, y, level);
+  Ship& Roaming(double x, double y, uint16_t level = 0) {
+    Ship& s = Cruising(x, y, level);
     s.Evading = false;
     return s;
   }
@@ -27,12 +27,12 @@ class SteeringTest : public WorldTest {
     w.Ships.clear();
   }
   // The muzzle rule, as written: two guns beside the nose, the vertical unit twice the horizontal one.
-  void ExpectVolley(size_t first, const TShip& s, double x, double y, double theta) {
+  void ExpectVolley(size_t first, const Ship& s, double x, double y, double theta) {
     ASSERT_GE(w.Fires.size(), first + 2);
     for (int gun = 0; gun < 2; ++gun) {
       const double sigma = gun == 0 ? theta - kPi / 2 : theta + kPi / 2;
       const double flight = gun == 0 ? theta + kPi / 180 : theta - kPi / 180;
-      const TFire& f = *w.Fires[first + gun];
+      const Shot& f = *w.Fires[first + gun];
       EXPECT_EQ(f.X, N(x + 16 * (1 + 0.7 * std::cos(sigma) + 2 * std::cos(theta)))) << "gun " << gun;
       EXPECT_EQ(f.Y, N(y + 32 * (1 + 0.7 * std::sin(sigma) + 2 * std::sin(theta)))) << "gun " << gun;
       EXPECT_EQ(f.Angle, flight) << "gun " << gun;
@@ -56,8 +56,8 @@ TEST_F(SteeringTest, RammingNeedsCornersCloserThan32) {
   };
   for (const auto& c : cases) {
     Reset();
-    TShip& mover = Cruising(100, 100);
-    TShip& other = Flying(100 + c.dx, 100 + c.dy);
+    Ship& mover = Cruising(100, 100);
+    Ship& other = Flying(100 + c.dx, 100 + c.dy);
     if (c.rams) rng.Int(250, 4).Int(250, 9);
     MoveShip(w, 0);
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
@@ -83,10 +83,10 @@ TEST_F(SteeringTest, RammingNeedsCornersCloserThan32) {
 }
 
 TEST_F(SteeringTest, RamsOnlyTheFirstFlyingShipInListOrder) {
-  TShip& waiting = Waiting(100, 100);
+  Ship& waiting = Waiting(100, 100);
   Cruising(100, 100);
-  TShip& a = Flying(110, 100);
-  TShip& b = Flying(100, 110);
+  Ship& a = Flying(110, 100);
+  Ship& b = Flying(100, 110);
   rng.Int(250, 0).Int(250, 249);
   MoveShip(w, 1);
   EXPECT_FALSE(waiting.Wrecked);
@@ -101,8 +101,8 @@ TEST_F(SteeringTest, RamsOnlyTheFirstFlyingShipInListOrder) {
 // ---- Keeping, losing and picking the Target ----
 
 TEST_F(SteeringTest, TargetExactly2100AwayIsKept) {
-  TShip& s = Flying(0, 0);
-  TShip& t = Flying(2100, 0);
+  Ship& s = Flying(0, 0);
+  Ship& t = Flying(2100, 0);
   s.Target = &t;
   MoveShip(w, 0);
   EXPECT_EQ(s.Target, &t);
@@ -114,8 +114,8 @@ TEST_F(SteeringTest, TargetExactly2100AwayIsKept) {
 TEST_F(SteeringTest, TargetLostWhenFartherThan2100OrDestroyed) {
   for (const bool destroyed : {false, true}) {
     Reset();
-    TShip& s = Flying(0, 0);
-    TShip& t = destroyed ? Flying(50, 0) : Flying(2100.5, 0);
+    Ship& s = Flying(0, 0);
+    Ship& t = destroyed ? Flying(50, 0) : Flying(2100.5, 0);
     if (destroyed) {
       t.Clock = -3;
       t.Wrecked = true;
@@ -135,7 +135,7 @@ TEST_F(SteeringTest, TargetLostWhenFartherThan2100OrDestroyed) {
 TEST_F(SteeringTest, PickChanceDependsOnLevel) {
   for (uint16_t level = 0; level <= 3; ++level) {
     Reset();
-    TShip& s = Roaming(100, 100, level);
+    Ship& s = Roaming(100, 100, level);
     rng.Int(500 - 100 * level, 0);
     MoveShip(w, 0);
     EXPECT_EQ(s.Target, nullptr);
@@ -145,9 +145,9 @@ TEST_F(SteeringTest, PickChanceDependsOnLevel) {
 }
 
 TEST_F(SteeringTest, RandomPickTakesTheFirstFlyingShipDrawn) {
-  TShip& s = Roaming(0, 0);
+  Ship& s = Roaming(0, 0);
   Waiting(500, 500);
-  TShip& f = Flying(1000, 0);
+  Ship& f = Flying(1000, 0);
   rng.Int(500, 1).Int(3, 1).Int(3, 2);
   MoveShip(w, 0);
   EXPECT_EQ(s.Target, &f);
@@ -159,7 +159,7 @@ TEST_F(SteeringTest, RandomPickTakesTheFirstFlyingShipDrawn) {
 TEST_F(SteeringTest, RandomPickOfItselfOrOfNoFlyingShipGivesAFreshWaypoint) {
   for (const bool draws_itself : {true, false}) {
     Reset();
-    TShip& s = Roaming(0, 0);
+    Ship& s = Roaming(0, 0);
     Waiting(500, 500);
     Waiting(600, 500);
     rng.Int(500, 1);
@@ -204,7 +204,7 @@ TEST_F(SteeringTest, TurnRules) {
   }
   for (const auto& c : cases) {
     Reset();
-    TShip& s = Cruising(100, 100, c.level);
+    Ship& s = Cruising(100, 100, c.level);
     s.Heading = c.heading;
     s.TargetX = 100 + c.tx;
     s.TargetY = 100 + c.ty;
@@ -229,7 +229,7 @@ TEST_F(SteeringTest, MotionThrustMomentumAndSpeedCap) {
   };
   for (const auto& c : cases) {
     Reset();
-    TShip& s = Cruising(100, 100, c.level);
+    Ship& s = Cruising(100, 100, c.level);
     s.Speed = c.speed;
     s.AvgSpeed = 1;
     MoveShip(w, 0);
@@ -250,7 +250,7 @@ TEST_F(SteeringTest, MotionThrustMomentumAndSpeedCap) {
 }
 
 TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
-  TShip& s = Cruising(100, 100);
+  Ship& s = Cruising(100, 100);
   s.Course = kPi / 2;
   s.Speed = 3;
   MoveShip(w, 0);
@@ -263,7 +263,7 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
 
   // Thrust that cancels the momentum: a rounded step of (0, 0) gives Course pi.
   Reset();
-  TShip& still = Cruising(100, 100);
+  Ship& still = Cruising(100, 100);
   still.Course = kPi;
   still.Speed = 1.34;
   MoveShip(w, 0);
@@ -276,7 +276,7 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
 
   // A step of exactly nothing leaves no speed at all: the ship gets 0.2 to move on with.
   Reset();
-  TShip& stopped = Cruising(100, 100);
+  Ship& stopped = Cruising(100, 100);
   stopped.Course = 0;
   stopped.Speed = -1.34;
   MoveShip(w, 0);
@@ -288,7 +288,7 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
 TEST_F(SteeringTest, WaypointReachedWithin32GivesANewOneAndEndsEvading) {
   for (const int32_t tx : {132, 133}) {
     Reset();
-    TShip& s = Cruising(100, 100);  // moves to x 101
+    Ship& s = Cruising(100, 100);  // moves to x 101
     s.TargetX = tx;
     const bool reached = tx - 101 < 32;
     if (reached) rng.Int(640, 500).Int(480, 400);
@@ -303,9 +303,9 @@ TEST_F(SteeringTest, WaypointReachedWithin32GivesANewOneAndEndsEvading) {
 // ---- Scan ahead ----
 
 TEST_F(SteeringTest, ScanTakesTheFirstQualifyingShipInListOrder) {
-  TShip& a = Flying(241, 151);  // 149 px away, 20 degrees off the nose
+  Ship& a = Flying(241, 151);  // 149 px away, 20 degrees off the nose
   Flying(151, 100);             // nearer and straight ahead, but later in the list
-  TShip& s = Roaming(100, 100);
+  Ship& s = Roaming(100, 100);
   rng.Int(500, 0);  // no random pick
   rng.Int(5, 0);    // no shot at the new Target
   MoveShip(w, 2);
@@ -327,8 +327,8 @@ TEST_F(SteeringTest, ScanRangeAndCone) {
   };
   for (const auto& c : cases) {
     Reset();
-    TShip& s = Roaming(100, 100);
-    TShip& o = Flying(101 + c.dx, 100 + c.dy);
+    Ship& s = Roaming(100, 100);
+    Ship& o = Flying(101 + c.dx, 100 + c.dy);
     rng.Int(500, 0);
     if (c.acquired) rng.Int(5, 0);
     MoveShip(w, 0);
@@ -339,9 +339,9 @@ TEST_F(SteeringTest, ScanRangeAndCone) {
 }
 
 TEST_F(SteeringTest, ScanCoversTheSeamButFiringDoesNot) {
-  TShip& s = Roaming(100, 100);
+  Ship& s = Roaming(100, 100);
   s.Heading = 0.25;
-  TShip& o = Flying(201, 92);  // bearing atan(-8/100) + 2 pi, about 6.2
+  Ship& o = Flying(201, 92);  // bearing atan(-8/100) + 2 pi, about 6.2
   rng.Int(500, 0);
   rng.Int(5, 1);  // the fire chance comes up, the bearing test then refuses
   MoveShip(w, 0);
@@ -354,16 +354,16 @@ TEST_F(SteeringTest, ScanCoversTheSeamButFiringDoesNot) {
 }
 
 TEST_F(SteeringTest, EvadingShipsDoNotScan) {
-  TShip& s = Cruising(100, 100);
+  Ship& s = Cruising(100, 100);
   Flying(201, 100);
   MoveShip(w, 0);
   EXPECT_EQ(s.Target, nullptr);
 }
 
 TEST_F(SteeringTest, ScanReplacesTheCurrentTarget) {
-  TShip& s = Flying(100, 100);
-  TShip& far = Flying(1000, 100);
-  TShip& near = Flying(201, 100);
+  Ship& s = Flying(100, 100);
+  Ship& far = Flying(1000, 100);
+  Ship& near = Flying(201, 100);
   s.Target = &far;
   rng.Int(5, 0);
   MoveShip(w, 0);
@@ -379,9 +379,9 @@ TEST_F(SteeringTest, AimedVolleyByTheMuzzleRule) {
   const Color colors[] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF};
   for (uint16_t level = 0; level <= 3; ++level) {
     Reset();
-    TShip& s = Flying(100, 100, h, level);
+    Ship& s = Flying(100, 100, h, level);
     s.Speed = 0;
-    TShip& t = Flying(300, 200);
+    Ship& t = Flying(300, 200);
     s.Target = &t;
     rng.Int(5 - level, 1);
     MoveShip(w, 0);
@@ -399,7 +399,7 @@ TEST_F(SteeringTest, AimedVolleyByTheMuzzleRule) {
 
 TEST_F(SteeringTest, MuzzlesStraightRightInPixels) {
   // Heading 0: both guns 48 px ahead; 0.7 of a 32 px unit above and below the point Y + 32.
-  TShip& s = Flying(100, 100);
+  Ship& s = Flying(100, 100);
   s.Target = &Flying(300, 100);
   rng.Int(5, 1);
   MoveShip(w, 0);
@@ -419,7 +419,7 @@ TEST_F(SteeringTest, NoShotWithoutTheChanceOrBeyond700) {
   } cases[] = {{801, false}, {800, true}};  // 700 and 699 px after the move
   for (const auto& c : cases) {
     Reset();
-    TShip& s = Flying(100, 100);
+    Ship& s = Flying(100, 100);
     s.Target = &Flying(c.tx, 100);
     if (c.draws) rng.Int(5, 0);
     MoveShip(w, 0);
@@ -430,8 +430,8 @@ TEST_F(SteeringTest, NoShotWithoutTheChanceOrBeyond700) {
 
 TEST_F(SteeringTest, CloseRangeVolleyTurnsEveryTermByTheSpread) {
   const double h = std::atan(20.0 / 40);
-  TShip& s = Flying(100, 100, h);
-  TShip& t = Flying(140, 120);  // 43 px after the move
+  Ship& s = Flying(100, 100, h);
+  Ship& t = Flying(140, 120);  // 43 px after the move
   s.Target = &t;
   rng.Int(5, 1).Int(5, 1).Real(0.75).Real(0.25);
   MoveShip(w, 0);
@@ -443,7 +443,7 @@ TEST_F(SteeringTest, CloseRangeVolleyTurnsEveryTermByTheSpread) {
 
 TEST_F(SteeringTest, CloseRangeBreakOffQuartersSpeedAndDropsTheTarget) {
   const double h = std::atan(20.0 / 40);
-  TShip& s = Flying(100, 100, h);
+  Ship& s = Flying(100, 100, h);
   s.Target = &Flying(140, 120);
   rng.Int(5, 1).Int(5, 0).Sign(+1).Sign(-1);
   MoveShip(w, 0);
@@ -459,7 +459,7 @@ TEST_F(SteeringTest, CloseRangeBreakOffQuartersSpeedAndDropsTheTarget) {
 }
 
 TEST_F(SteeringTest, PickRandomWaypointDrawsXThenY) {
-  TShip& s = Flying(0, 0);
+  Ship& s = Flying(0, 0);
   s.X = 7;
   rng.Int(640, 639).Int(480, 0);
   PickRandomWaypoint(w, s);

@@ -20,9 +20,9 @@ class WorldTest : public ::testing::Test {
   void TearDown() override { rng.ExpectAllConsumed(); }
 
   // A ship appended through AddShip (so it has its Id), then placed and flying.
-  TShip& Flying(double x, double y, double heading = 0, uint16_t level = 0) {
+  Ship& Flying(double x, double y, double heading = 0, uint16_t level = 0) {
     AddShip(w, 0);
-    TShip& s = *w.Ships.back();
+    Ship& s = *w.Ships.back();
     s.X = x;
     s.Y = y;
     s.Heading = heading;
@@ -31,25 +31,25 @@ class WorldTest : public ::testing::Test {
     s.Shield = 100;
     return s;
   }
-  TShip& Waiting(double x = 0, double y = 0, int32_t clock = -100) {
+  Ship& Waiting(double x = 0, double y = 0, int32_t clock = -100) {
     AddShip(w, clock);
-    TShip& s = *w.Ships.back();
+    Ship& s = *w.Ships.back();
     s.X = x;
     s.Y = y;
     return s;
   }
   // A ship that neither picks, scans nor fires and steers straight along `heading` to a far waypoint:
   // its move draws nothing.
-  TShip& Cruising(double x, double y, uint16_t level = 0) {
-    TShip& s = Flying(x, y, 0, level);
+  Ship& Cruising(double x, double y, uint16_t level = 0) {
+    Ship& s = Flying(x, y, 0, level);
     s.Evading = true;
     s.TargetX = static_cast<int32_t>(x) + 5000;
     s.TargetY = static_cast<int32_t>(y);
     return s;
   }
-  TFire& Shot(double x, double y, double angle, Color color, TShip* owner = nullptr, int32_t life = 40) {
-    w.Fires.push_back(std::make_unique<TFire>());
-    TFire& f = *w.Fires.back();
+  Shot& PutShot(double x, double y, double angle, Color color, Ship* owner = nullptr, int32_t life = 40) {
+    w.Fires.push_back(std::make_unique<Shot>());
+    Shot& f = *w.Fires.back();
     f.X = x;
     f.Y = y;
     f.Angle = angle;
@@ -58,7 +58,7 @@ class WorldTest : public ::testing::Test {
     f.Life = life;
     return f;
   }
-  int32_t IndexOf(const TShip& s) const {
+  int32_t IndexOf(const Ship& s) const {
     for (size_t i = 0; i < w.Ships.size(); ++i)
       if (w.Ships[i].get() == &s) return static_cast<int32_t>(i);
     return -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 namespace norvello {
@@ -215,20 +216,23 @@ TEST(Rects, IntersectAndUnion) {
   EXPECT_EQ(Union(empty, b), b);
 }
 
-TEST(ImageExternal, AssigningASameSizedImageWritesIntoTheBoundMemory) {
+TEST(ImageExternal, OnlyCopyPixelsFromWritesIntoTheBoundMemory) {
   std::vector<uint32_t> memory(4 * 2, 0);
   Image bound(3, 2);
   bound.BindExternal(memory.data(), 4);
 
-  bound = Numbered(3, 2);
+  bound.CopyPixelsFrom(Numbered(3, 2));
   EXPECT_TRUE(bound.IsExternal());
   EXPECT_EQ(bound, Numbered(3, 2));
   EXPECT_EQ(memory[1 * 4 + 2], Numbered(3, 2).Row(1)[2]);
+  EXPECT_THROW(bound.CopyPixelsFrom(Numbered(3, 3)), std::invalid_argument);
 
-  // Another size cannot fit the bound memory: the image lets go of it.
-  bound = Numbered(5, 5);
+  // Assignment replaces the image, binding and all: the bound memory is left as it was.
+  const std::vector<uint32_t> before = memory;
+  bound = Image(3, 2, 0x445566);
   EXPECT_FALSE(bound.IsExternal());
-  EXPECT_EQ(memory[1 * 4 + 2], Numbered(3, 2).Row(1)[2]);
+  EXPECT_EQ(bound.GetPixel(2, 1), 0x445566u);
+  EXPECT_EQ(memory, before);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window itself: borderless over the whole screen, caption and class; "/s" (any letter case, the whole
 # argument) gives an override-redirect window, anything else a normal full-screen one; a mistaken option is
-# a one-line usage error with exit code 2 and no window. Usage: korvane_window.sh KORVANE PROBE OUT
+# a one-line message and the usage, exit code 2 and no window. Usage: korvane_window.sh KORVANE PROBE OUT
 set -uo pipefail
 KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
@@ -54,8 +54,8 @@ for args in "--frobnicate" "--ships many" "/s --bogus" "--seed"; do
   "$KORVANE" $args >"$WORK/out" 2>"$WORK/err"
   rc=$?
   [ "$rc" = 2 ] || fail "\"$args\": exit code $rc, not 2"
-  [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q 'usage: Korvane' "$WORK/err" ||
-    fail "\"$args\": not a one-line usage error: $(cat "$WORK/err")"
+  head -n 1 "$WORK/err" | grep -q '^Korvane: ' && sed -n 2p "$WORK/err" | grep -q '^usage: Korvane' ||
+    fail "\"$args\": not a one-line message and the usage: $(cat "$WORK/err")"
   xwininfo -root -children | grep -q "Quen's screen saver" && fail "\"$args\": a window appeared"
-  echo "ok: \"$args\": $(cat "$WORK/err")"
+  echo "ok: \"$args\": $(head -n 1 "$WORK/err")"
 done

@@ -1,10 +1,12 @@
 #include "platform/headless/headless_window.h"
 
+#include <optional>
 #include <utility>
 
 namespace norvello {
 
-HeadlessWindow::HeadlessWindow(Image screen) : screen_(std::move(screen)) {}
+HeadlessWindow::HeadlessWindow(Image screen, bool keep_frames)
+    : screen_(std::move(screen)), keep_frames_(keep_frames) {}
 
 Image HeadlessWindow::Snapshot() {
   log_.push_back("Snapshot");
@@ -26,7 +28,7 @@ bool HeadlessWindow::Present(const Image& image, const std::vector<Rect>& region
     const Rect clipped = Intersect(r, Intersect(image.Bounds(), screen_.Bounds()));
     if (!clipped.Empty()) screen_.CopyRect(clipped.Left, clipped.Top, image, clipped);
   }
-  frames_.push_back({regions, screen_});
+  if (keep_frames_) frames_.push_back({regions, screen_});
   return true;
 }
 
@@ -58,21 +60,49 @@ void HeadlessWindow::Resize(int32_t width, int32_t height) {
   screen_ = std::move(resized);
 }
 
-size_t RunHeadless(HeadlessWindow& window, WindowClient& client, const std::vector<HeadlessStep>& script) {
+namespace {
+
+// One loop for both: `step(k)` gives the k-th step, or nothing at the end.
+template <class NextStep>
+size_t Run(HeadlessWindow& window, WindowClient& client, NextStep next,
+           const std::function<void(const HeadlessWindow&)>& after_step) {
   client.OnShow(window);
   size_t taken = 0;
-  for (const HeadlessStep& step : script) {
-    if (window.closing()) break;
+  while (!window.closing()) {
+    const std::optional<HeadlessStep> step = next(taken);
+    if (!step) break;
     ++taken;
-    if (step.timer) {
+    if (step->timer) {
       if (window.timer_enabled()) client.OnTimer(window);
-      continue;
+    } else {
+      if (step->event.kind == WindowEvent::Kind::Resize) window.Resize(step->event.width, step->event.height);
+      client.OnEvent(window, step->event);
     }
-    if (step.event.kind == WindowEvent::Kind::Resize) window.Resize(step.event.x, step.event.y);
-    client.OnEvent(window, step.event);
+    if (after_step) after_step(window);
   }
   client.OnClose(window);
   return taken;
+}
+
+}  // namespace
+
+size_t RunScript(HeadlessWindow& window, WindowClient& client, const std::vector<HeadlessStep>& script,
+                 const std::function<void(const HeadlessWindow&)>& after_step) {
+  return Run(
+      window, client,
+      [&](size_t k) { return k < script.size() ? std::optional<HeadlessStep>(script[k]) : std::nullopt; },
+      after_step);
+}
+
+size_t RunTimer(HeadlessWindow& window, WindowClient& client, int64_t timer_steps,
+                const std::function<void(const HeadlessWindow&)>& after_step) {
+  return Run(
+      window, client,
+      [&](size_t k) {
+        return static_cast<int64_t>(k) < timer_steps ? std::optional<HeadlessStep>(HeadlessStep::Timer())
+                                                     : std::nullopt;
+      },
+      after_step);
 }
 
 }  // namespace norvello

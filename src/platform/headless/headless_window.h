@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,15 +20,16 @@ struct HeadlessStep {
 
   static HeadlessStep Timer() { return {}; }
   static HeadlessStep Event(WindowEvent e) { return {false, e}; }
-  static HeadlessStep Key() { return Event({WindowEvent::Kind::Key, 0, 0}); }
-  static HeadlessStep Button(int32_t x, int32_t y) { return Event({WindowEvent::Kind::Button, x, y}); }
-  static HeadlessStep Motion(int32_t x, int32_t y) { return Event({WindowEvent::Kind::Motion, x, y}); }
+  static HeadlessStep Key() { return Event(WindowEvent::Key()); }
+  static HeadlessStep Button(int32_t x, int32_t y) { return Event(WindowEvent::Button(x, y)); }
+  static HeadlessStep Motion(int32_t x, int32_t y) { return Event(WindowEvent::Motion(x, y)); }
 };
 
 class HeadlessWindow : public SaverWindow {
  public:
-  // `screen` is what the screen shows before the window appears; the window covers all of it.
-  explicit HeadlessWindow(Image screen);
+  // `screen` is what the screen shows before the window appears; the window covers all of it. With
+  // `keep_frames` every presented screen is kept (for tests); a long recording keeps none.
+  explicit HeadlessWindow(Image screen, bool keep_frames = true);
 
   int32_t Width() const override { return screen_.Width(); }
   int32_t Height() const override { return screen_.Height(); }
@@ -66,6 +68,7 @@ class HeadlessWindow : public SaverWindow {
 
  private:
   Image screen_;
+  bool keep_frames_;
   std::vector<uint32_t> memory_;
   int32_t memory_stride_ = 0;
   std::vector<Frame> frames_;
@@ -80,7 +83,13 @@ class HeadlessWindow : public SaverWindow {
 
 // Runs the client as a backend does: OnShow, then the script's steps in turn (a timer step does nothing
 // while the timer is off; a resize step resizes the window first) until the client closes the window or
-// the script ends, then OnClose. Returns the number of steps taken.
-size_t RunHeadless(HeadlessWindow& window, WindowClient& client, const std::vector<HeadlessStep>& script);
+// the script ends, then OnClose. `after_step`, when given, sees the window after each step. Returns the
+// number of steps taken.
+size_t RunScript(HeadlessWindow& window, WindowClient& client, const std::vector<HeadlessStep>& script,
+                 const std::function<void(const HeadlessWindow&)>& after_step = {});
+
+// The same for `timer_steps` timer periods and no events.
+size_t RunTimer(HeadlessWindow& window, WindowClient& client, int64_t timer_steps,
+                const std::function<void(const HeadlessWindow&)>& after_step = {});
 
 }  // namespace norvello

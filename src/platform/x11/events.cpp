@@ -18,7 +18,7 @@ std::optional<WindowEvent> TranslateEvent(const XEvent& event, Window window, co
       return std::nullopt;
     case ConfigureNotify:
       if (event.xconfigure.window != window) return std::nullopt;
-      return WindowEvent{Kind::Resize, event.xconfigure.width, event.xconfigure.height};
+      return WindowEvent::Resize(event.xconfigure.width, event.xconfigure.height);
     case DestroyNotify:
       if (event.xdestroywindow.window != window) return std::nullopt;
       return WindowEvent{Kind::Destroyed, 0, 0};

@@ -32,7 +32,6 @@ void SetCardinals(Display* dpy, Window w, Atom property, Atom type, const long* 
 
 X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
     : dpy_(display.get()), target_(target) {
-  report_first_frame_ = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
   const int screen = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen);
   atoms_.wm_protocols = display.atom("WM_PROTOCOLS");
@@ -155,16 +154,7 @@ bool X11SaverWindow::Present(const Image& image, const std::vector<Rect>& region
         std::make_unique<Presenter>(dpy_, window_, visual_, depth_, image.Width(), image.Height(), shm_ok_);
   // Refused: the window is gone. A hack's window destroyed before its events were selected sends no word
   // of it, so this is the only sign.
-  if (!presenter_->Present(image, regions)) return false;
-  if (report_first_frame_) {
-    // bench/saver_cost.sh measures the start-up against the wall clock at which it started us.
-    report_first_frame_ = false;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "Korvane: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-                 now.tv_nsec);
-  }
-  return true;
+  return presenter_->Present(image, regions);
 }
 
 void X11SaverWindow::HideCursor() {

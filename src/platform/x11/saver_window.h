@@ -81,7 +81,6 @@ class X11SaverWindow : public SaverWindow {
   int grab_tries_left_ = 0;
   bool closing_ = false;
   bool timer_enabled_ = false;
-  bool report_first_frame_ = false;  // for the start-up measurement, see Present
   Clock::time_point next_tick_{};
 };
 

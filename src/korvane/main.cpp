@@ -1,0 +1,58 @@
+// Korvane, the combat program: the self-test first, as at every start; then the options and the stored
+// settings, read once; then the show on the display, or the recorder without one.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/self_test.h"
+#include "korvane/options.h"
+#include "korvane/recorder.h"
+#include "korvane/show.h"
+#include "settings/settings_store.h"
+
+#ifdef KORVANE_X11
+#include "korvane/x11_desktop.h"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace norvello;
+  if (int rc = RunStartupSelfTest("Korvane")) return rc;
+
+  KorvaneOptions options;
+  try {
+    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "Korvane: " << e.what() << '\n' << Usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << Usage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "Korvane " << KORVANE_VERSION << '\n';
+    return 0;
+  }
+
+  ShowSettings settings;
+  try {
+    const SettingsStore store = SettingsStore::ForCurrentUser();
+    settings.ships = options.ships ? *options.ships : store.GetShipsNumber();
+    settings.shield = options.shield ? *options.shield : store.GetShieldEnergy();
+  } catch (const std::exception& e) {
+    std::cerr << "Korvane: " << e.what() << '\n';
+    return 1;
+  }
+  settings.frames_fallback_dir = OwnProgramFolder();
+  settings.full_redraw = options.full_redraw;
+
+  if (options.headless) return RunRecorder(options, settings, std::cerr);
+#ifdef KORVANE_X11
+  return RunOnX11(options, settings);
+#else
+  std::cerr << "Korvane: built without a window system; only --headless is available\n";
+  return 2;
+#endif
+}

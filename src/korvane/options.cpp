@@ -1,0 +1,201 @@
+#include "korvane/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace norvello {
+
+namespace {
+
+constexpr int32_t kMaxSide = 16384;
+
+enum Modes : unsigned { kDisplay = 1, kHeadless = 2, kBoth = kDisplay | kHeadless };
+
+struct OptionSpec {
+  const char* name;
+  const char* alias;  // another spelling, or null
+  const char* value;  // the value's name in the usage, or null for a switch
+  Modes modes;
+  const char* help;
+  void (*apply)(KorvaneOptions& o, const std::string& name, const std::string& value);
+};
+
+bool IsOptionLike(std::string_view arg) {
+  if (arg.size() < 2 || arg[0] != '-') return false;
+  const char c = arg[1];
+  return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+template <class T>
+T Number(const std::string& name, const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, value, 10);
+  if (text.empty() || ec != std::errc() || p != end)
+    throw UsageError(name + " needs a whole number, not \"" + text + "\"");
+  return value;
+}
+
+std::filesystem::path FileName(const std::string& name, const std::string& text) {
+  if (text.empty()) throw UsageError(name + " needs a file name");
+  return text;
+}
+
+void ParseSize(const std::string& name, const std::string& text, KorvaneOptions& o) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) throw UsageError(name + " needs WIDTHxHEIGHT, not \"" + text + "\"");
+  int64_t w = 0, h = 0;
+  try {
+    w = Number<int64_t>(name, text.substr(0, x));
+    h = Number<int64_t>(name, text.substr(x + 1));
+  } catch (const UsageError&) {
+    throw UsageError(name + " needs WIDTHxHEIGHT, not \"" + text + "\"");
+  }
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+    throw UsageError(name + " " + text + ": each side must be 1 to " + std::to_string(kMaxSide));
+  o.width = static_cast<int32_t>(w);
+  o.height = static_cast<int32_t>(h);
+}
+
+bool EndsWithIgnoringCase(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+using S = const std::string&;
+const OptionSpec kOptions[] = {
+    {"--seed", nullptr, "S", kBoth, "replay a show (otherwise seeded from the clock)",
+     [](KorvaneOptions& o, S n, S v) { o.seed = Number<uint64_t>(n, v); }},
+    {"--ships", nullptr, "N", kBoth, "the number of ships, in place of the stored setting",
+     [](KorvaneOptions& o, S n, S v) { o.ships = Number<int32_t>(n, v); }},
+    {"--shield", nullptr, "N", kBoth, "the starting shield energy, in place of the stored setting",
+     [](KorvaneOptions& o, S n, S v) { o.shield = Number<int32_t>(n, v); }},
+    {"--full-redraw", nullptr, nullptr, kBoth, "compose every frame over the whole screen (the reference)",
+     [](KorvaneOptions& o, S, S) { o.full_redraw = true; }},
+    {"--root", "-root", nullptr, kDisplay, "draw into XSCREENSAVER_WINDOW, else the root window (a hack)",
+     [](KorvaneOptions& o, S, S) { o.root = true; }},
+    {"--window-id", "-window-id", "ID", kDisplay, "draw into that window (a hack)",
+     [](KorvaneOptions& o, S n, S v) {
+       o.window_id = ParseWindowNumber(v);
+       if (!o.window_id || *o.window_id == 0) throw UsageError(n + ": \"" + v + "\" is not a window number");
+     }},
+    {"--report-first-frame", nullptr, nullptr, kDisplay, "write when the first frame is on the screen",
+     [](KorvaneOptions& o, S, S) { o.report_first_frame = true; }},
+    {"--headless", nullptr, nullptr, kHeadless, "play the show in memory, without a display",
+     [](KorvaneOptions& o, S, S) { o.headless = true; }},
+    {"--size", nullptr, "WxH", kHeadless, "the screen's size (1024x768)",
+     [](KorvaneOptions& o, S n, S v) { ParseSize(n, v, o); }},
+    {"--ticks", nullptr, "N", kHeadless, "play N ticks, the set-up tick included (required)",
+     [](KorvaneOptions& o, S n, S v) {
+       o.ticks = Number<int64_t>(n, v);
+       if (o.ticks < 0) throw UsageError(n + " cannot be negative");
+     }},
+    {"--background", nullptr, "FILE", kHeadless, "the desktop picture, BMP or PNG (else a built-in one)",
+     [](KorvaneOptions& o, S n, S v) { o.background = FileName(n, v); }},
+    {"--trace", nullptr, "FILE", kHeadless, "write the world after every tick as JSON lines",
+     [](KorvaneOptions& o, S n, S v) { o.trace = FileName(n, v); }},
+    {"--frame-out", nullptr, "FILE", kHeadless, "write the last frame (.png or .bmp)",
+     [](KorvaneOptions& o, S n, S v) {
+       o.frame_out = FileName(n, v);
+       if (!EndsWithIgnoringCase(v, ".png") && !EndsWithIgnoringCase(v, ".bmp"))
+         throw UsageError(n + " needs a name ending in .png or .bmp");
+     }},
+    {"--frames-dir", nullptr, "DIR", kHeadless, "write every frame as a numbered PNG into DIR",
+     [](KorvaneOptions& o, S n, S v) { o.frames_dir = FileName(n, v); }},
+    {"--help", nullptr, nullptr, kBoth, "show this text", [](KorvaneOptions& o, S, S) { o.help = true; }},
+    {"--version", nullptr, nullptr, kBoth, "show the version", [](KorvaneOptions& o, S, S) { o.version = true; }},
+};
+
+const OptionSpec* Find(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) return &spec;
+  return nullptr;
+}
+
+void AppendOptions(std::string& out, Modes modes) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.modes != modes) continue;
+    std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+    left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+    out += left + spec.help + '\n';
+  }
+}
+
+}  // namespace
+
+std::string Usage() {
+  std::string out =
+      "usage: Korvane [/s | WINDOW] [OPTIONS]          the saver on the display\n"
+      "       Korvane --headless --ticks N [OPTIONS]   a show in memory, recorded\n"
+      "\n"
+      "  /s                    stay above every other window, keyboard and pointer grabbed\n"
+      "  WINDOW                a window number (decimal or 0x...) asked to close when Korvane ends\n";
+  AppendOptions(out, kBoth);
+  out += "\nOn the display:\n";
+  AppendOptions(out, kDisplay);
+  out += "\nWith --headless:\n";
+  AppendOptions(out, kHeadless);
+  return out;
+}
+
+KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
+  KorvaneOptions o;
+  for (const std::string& arg : args) o.headless = o.headless || arg == "--headless";
+  const Modes mode = o.headless ? kHeadless : kDisplay;
+  bool have_ticks = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!IsOptionLike(arg)) {
+      if (o.headless) throw UsageError("unexpected argument \"" + arg + "\" with --headless");
+      // Only argument 1 means anything; later ones are ignored, as they always were.
+      if (!o.argument1) o.argument1 = arg;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const OptionSpec* spec = Find(name);
+    if (spec == nullptr) throw UsageError("unknown option \"" + name + "\"");
+    if ((spec->modes & mode) == 0)
+      throw UsageError(name + (o.headless ? " does not go with --headless" : " goes only with --headless"));
+    if (spec->value == nullptr && value) throw UsageError(name + " takes no value");
+    if (spec->value != nullptr && !value) {
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      value = args[++i];
+    }
+    spec->apply(o, name, value.value_or(""));
+    have_ticks = have_ticks || std::string_view(spec->name) == "--ticks";
+  }
+  if (o.headless && !have_ticks && !o.help && !o.version) throw UsageError("--headless needs --ticks N");
+  return o;
+}
+
+std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  // from_chars accepts no sign for unsigned types, so "-5" and "+5" fail here as they should.
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+bool IsSaverSwitch(std::string_view argument) {
+  return argument.size() == 2 && argument[0] == '/' && (argument[1] == 's' || argument[1] == 'S');
+}
+
+}  // namespace norvello

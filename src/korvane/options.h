@@ -1,0 +1,67 @@
+// Korvane's command line: one table of options drives the parsing, the error messages and the usage
+// text of both modes, the saver on a display and the recorder (--headless).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvello {
+
+struct KorvaneOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;  // the recorder: a show in memory, no display
+
+  // Both modes.
+  std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
+  std::optional<int32_t> ships;  // replace the stored settings for this run
+  std::optional<int32_t> shield;
+  bool full_redraw = false;  // compose every frame over the whole screen, for comparison
+
+  // On a display.
+  // The first argument that is not an option: "/s" (any letter case) or the number of a window to notify
+  // at the end. Any further ones are ignored.
+  std::optional<std::string> argument1;
+  bool root = false;                  // hack mode in XSCREENSAVER_WINDOW, else in the root window
+  std::optional<uint64_t> window_id;  // hack mode in this window (wins over root)
+  bool report_first_frame = false;    // the start-up measurement of bench/saver_cost.sh
+
+  // With --headless.
+  int32_t width = 1024;
+  int32_t height = 768;
+  int64_t ticks = 0;  // the set-up tick included; required
+  std::filesystem::path background;  // BMP or PNG; empty: the built-in desktop picture
+  std::filesystem::path trace;       // JSON lines; empty: none
+  std::filesystem::path frame_out;   // PNG or BMP; empty: none
+  std::filesystem::path frames_dir;  // numbered PNGs; empty: none
+
+  bool HackMode() const { return root || window_id.has_value(); }
+};
+
+// A command line that cannot be obeyed; the message is one line, without the program's name.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The options of `args` (every argument after the program's name). Options are "--name VALUE" or
+// "--name=VALUE" (and the classic hack spellings "-root", "-window-id"); any other argument that starts
+// with "-" and a letter is an unknown option, and "-" with a digit is a plain argument. Throws UsageError.
+KorvaneOptions ParseOptions(const std::vector<std::string>& args);
+
+// The whole usage text, both modes, ending in a line end.
+std::string Usage();
+
+// A window number: decimal digits, or "0x"/"0X" and hex digits, nothing else, within 64 bits.
+std::optional<uint64_t> ParseWindowNumber(std::string_view text);
+
+// The "/s" switch: the whole argument, letter case ignored. ASCII folding, which for this two-character
+// text gives the same answer as a locale-aware comparison in any single-byte locale.
+bool IsSaverSwitch(std::string_view argument);
+
+}  // namespace norvello

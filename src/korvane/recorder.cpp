@@ -1,0 +1,82 @@
+#include "korvane/recorder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "common/image_file.h"
+#include "korvane/desktop_picture.h"
+#include "korvane/saver.h"
+#include "korvane/trace.h"
+#include "platform/headless/headless_window.h"
+
+namespace norvello {
+
+int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std::ostream& err) {
+  Image screen(options.width, options.height, kBlack);
+  if (!options.background.empty()) {
+    try {
+      const Image picture = LoadImageFile(options.background);
+      screen.CopyRect(0, 0, picture, picture.Bounds());
+    } catch (const ImageFileError& e) {
+      err << "Korvane: --background: " << e.what() << '\n';
+      return 2;
+    }
+  } else {
+    screen = BuiltInDesktop(options.width, options.height);
+  }
+  try {
+    std::ofstream trace;
+    if (!options.trace.empty()) {
+      trace.open(options.trace, std::ios::trunc);
+      if (!trace) throw std::runtime_error("cannot write the trace \"" + options.trace.string() + "\"");
+    }
+    if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
+
+    const Show* show = nullptr;  // the saver's current show, for the trace
+    SaverOptions saver_options;
+    saver_options.seed = options.seed;
+    Saver saver(
+        saver_options,
+        [&settings, &show] {
+          auto made = std::make_unique<Show>(settings);
+          show = made.get();
+          return made;
+        },
+        [&err] {
+          const uint64_t seed = SeedFromClock();
+          err << "Korvane: seed " << seed << '\n';
+          return seed;
+        },
+        err);
+
+    // What the user would have seen: the window's screen after each presented frame.
+    HeadlessWindow window(std::move(screen), /*keep_frames=*/false);
+    int64_t tick = 0;
+    int64_t recorded = 0;
+    RunTimer(window, saver, options.ticks, [&](const HeadlessWindow& w) {
+      ++tick;
+      // A failed tick leaves the world unchanged and is not recorded, as the saver goes on without it.
+      if (show->world().FrameNo == recorded) return;
+      recorded = show->world().FrameNo;
+      if (trace.is_open()) trace << TraceLine(tick, show->world()) << '\n';
+      if (!options.frames_dir.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(tick));
+        SaveImageFile(options.frames_dir / name, w.screen());
+      }
+    });
+    if (saver.ExitCode() != 0) throw std::runtime_error(saver.ExitMessage());
+    if (trace.is_open()) {
+      trace.close();
+      if (!trace) throw std::runtime_error("cannot write the trace \"" + options.trace.string() + "\"");
+    }
+    if (!options.frame_out.empty()) SaveImageFile(options.frame_out, window.screen());
+  } catch (const std::exception& e) {
+    err << "Korvane: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace norvello

@@ -1,0 +1,67 @@
+// One show of Korvane, independent of any window system: the world and its layers, the sprite sheet and
+// the frame files, driven one timer event at a time. The saver's window logic drives it on every backend
+// (X11, the in-memory one of the recorder and the tests).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "combat/world.h"
+#include "common/image.h"
+#include "common/random.h"
+#include "korvane/show_port.h"
+
+namespace norvello {
+
+struct ShowSettings {
+  int32_t ships = 4;   // ShipsNumber: the stored setting, or the command line's
+  int32_t shield = 4;  // ShieldEnergy: likewise
+  // Where the frame files are looked for when the working folder has none (the folder of the program).
+  std::filesystem::path frames_fallback_dir;
+  bool full_redraw = false;  // compose every frame over the whole screen (the reference mode)
+};
+
+class Show final : public ShowPort {
+ public:
+  // The world's start-up: its lists exist, ShipsNumber and ShieldEnergy are the settings'.
+  explicit Show(const ShowSettings& settings);
+  // The world refers to the show's own generator.
+  Show(const Show&) = delete;
+  Show& operator=(const Show&) = delete;
+
+  // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
+  // lightened in the background, the generator is seeded and the sprite images are prepared. A visible
+  // layer that the window has bound to its own memory (of the snapshot's size) is written in place, so
+  // the show holds no fourth full-screen picture.
+  void Start(Image snapshot, uint64_t seed) override;
+
+  // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should
+  // end), anything else from a drawing tick (report it and go on). The set-up tick is not safe to repeat:
+  // once it has failed, every later call throws its error again and changes nothing.
+  void Tick() override;
+
+  Image& Visible() override { return world_.Visible; }
+  const Image& Background() const override { return world_.Background; }
+  // The whole screen in full-redraw mode, else only what moved; nothing after the set-up tick or a
+  // failed tick.
+  const std::vector<Rect>& Changed() const override { return world_.Damage.Shown; }
+
+  World& world() { return world_; }
+  const World& world() const { return world_; }
+
+ private:
+  ShowSettings settings_;
+  PcgRandom rng_;
+  World world_;
+  std::exception_ptr setup_error_;
+};
+
+// Pure white (0xFFFFFF) becomes 0xE0E0E0; every other colour stays.
+void LightenWhite(Image& image);
+
+// The system's clock as a seed, for shows that are not replayed.
+uint64_t SeedFromClock();
+
+}  // namespace norvello

@@ -1,0 +1,59 @@
+#include "korvane/x11_desktop.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "korvane/saver.h"
+#include "platform/x11/display.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/saver_window.h"
+#include "platform/x11/signals.h"
+
+namespace norvello {
+
+namespace {
+
+// The hack's window: --window-id, else the daemon's XSCREENSAVER_WINDOW, else the root.
+Window HackWindow(Display* dpy, const KorvaneOptions& options) {
+  if (options.window_id) return static_cast<Window>(*options.window_id);
+  if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env != nullptr && *env != '\0') {
+    if (const auto number = ParseWindowNumber(env); number && *number != 0) return static_cast<Window>(*number);
+    std::cerr << "Korvane: XSCREENSAVER_WINDOW=\"" << env << "\" names no window; drawing on the root\n";
+  }
+  return DefaultRootWindow(dpy);
+}
+
+}  // namespace
+
+int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
+  try {
+    // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
+    x11::SignalPipe signals;
+
+    SaverOptions saver_options;
+    saver_options.argument1 = options.argument1;
+    saver_options.hack_mode = options.HackMode();
+    saver_options.seed = options.seed;
+    saver_options.report_first_frame = options.report_first_frame;
+    // The world's start-up comes before any window.
+    Saver saver(
+        saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
+
+    x11::XDisplay display;
+    {
+      x11::WindowTarget target;
+      target.topmost = saver.Topmost();
+      if (saver.HackMode()) target.foreign = HackWindow(display.get(), options);
+      x11::X11SaverWindow window(display, target);
+      if (signals.Arrived()) return 0;
+      x11::RunEventLoop(window, saver, signals);
+    }  // the screen is given back here, before any message
+    if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
+    return saver.ExitCode();
+  } catch (const std::exception& e) {
+    std::cerr << "Korvane: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace norvello

@@ -1,0 +1,155 @@
+// Korvane's command line, both modes, and window numbers.
+#include "korvane/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace norvello {
+namespace {
+
+KorvaneOptions Parse(const std::vector<std::string>& args) {
+  return ParseOptions(args);
+}
+
+TEST(WindowNumber, Table) {
+  const struct {
+    const char* text;
+    std::optional<uint64_t> number;
+  } cases[] = {
+      {"0", 0},
+      {"12345", 12345},
+      {"0x3039", 12345},
+      {"0X3039", 12345},
+      {"0x00a0001f", 0xa0001f},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},  // beyond 64 bits
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"-5", std::nullopt},
+      {"+5", std::nullopt},
+      {"0x-5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"12abc", std::nullopt},
+      {"abc", std::nullopt},
+      {"/s", std::nullopt},
+      {"$3039", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWindowNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(CommandLine, NoArgumentsIsTheLaunchersCase) {
+  const auto cl = Parse({});
+  EXPECT_FALSE(cl.argument1);
+  EXPECT_FALSE(cl.HackMode());
+  EXPECT_FALSE(cl.seed || cl.ships || cl.shield);
+}
+
+TEST(CommandLine, ArgumentOneAndOptionsInAnyOrder) {
+  const auto cl = Parse({"--seed", "2026", "/S", "--ships", "12", "--shield", "-3"});
+  EXPECT_EQ(cl.argument1, "/S");
+  EXPECT_EQ(cl.seed, 2026u);
+  EXPECT_EQ(cl.ships, 12);
+  EXPECT_EQ(cl.shield, -3);                               // no range here, as for the stored settings
+  EXPECT_EQ(Parse({"-77"}).argument1, "-77");             // a negative number is an argument, not an option
+  EXPECT_EQ(Parse({"123", "/s", "x"}).argument1, "123");  // only argument 1 counts
+}
+
+TEST(CommandLine, HackModes) {
+  EXPECT_TRUE(Parse({"--root"}).root);
+  EXPECT_TRUE(Parse({"-root"}).root);
+  EXPECT_EQ(Parse({"--window-id", "0x1a00003"}).window_id, 0x1a00003u);
+  EXPECT_EQ(Parse({"-window-id", "27262979"}).window_id, 27262979u);
+  EXPECT_TRUE(Parse({"--window-id", "5"}).HackMode());
+}
+
+TEST(CommandLine, MistakesAreOneLineUsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      // On the display.
+      {"--frobnicate"},
+      {"-x"},
+      {"--ships"},
+      {"--ships", "many"},
+      {"--ships", "3000000000"},
+      {"--seed", "-1"},
+      {"--seed", ""},
+      {"--window-id", "0"},
+      {"--window-id", "w"},
+      {"--trace", "t.jsonl"},  // a recorder's option
+      {"--full-redraw=yes"},
+      // With --headless.
+      {"--headless"},
+      {"--headless", "--ticks", "5", "--bogus"},
+      {"--headless", "--ticks", "5", "/s"},
+      {"--headless", "--ticks", "5", "--root"},
+      {"--headless", "--size", "0x10", "--ticks", "5"},
+      {"--headless", "--size", "10x0", "--ticks", "5"},
+      {"--headless", "--size", "16385x10", "--ticks", "5"},
+      {"--headless", "--size", "10x16385", "--ticks", "5"},
+      {"--headless", "--size", "10", "--ticks", "5"},
+      {"--headless", "--size", "axb", "--ticks", "5"},
+      {"--headless", "--size", "-10x10", "--ticks", "5"},
+      {"--headless", "--ticks", "-1"},
+      {"--headless", "--ticks", "five"},
+      {"--headless", "--ticks", "5x"},
+      {"--headless", "--ticks"},
+      {"--headless", "--ticks="},
+      {"--headless", "--size", "10x10"},
+      {"--headless", "--ticks", "5", "--seed", "-3"},
+      {"--headless", "--ticks", "5", "--seed", "99999999999999999999"},
+      {"--headless", "--ticks", "5", "--shield", "2147483648"},
+      {"--headless", "--ticks", "5", "--background"},
+      {"--headless", "--ticks", "5", "--background="},
+      {"--headless", "--ticks", "5", "--frame-out", "frame.gif"},
+  };
+  for (const auto& args : bad) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    try {
+      Parse(args);
+      ADD_FAILURE() << "accepted " << shown;
+    } catch (const UsageError& e) {
+      const std::string what = e.what();
+      EXPECT_FALSE(what.empty()) << shown;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(CommandLine, HeadlessOptionsAreReadInBothSpellings) {
+  const KorvaneOptions o =
+      Parse({"--headless", "--size=640x480", "--ticks", "12", "--seed", "18446744073709551615", "--ships", "-1",
+             "--shield=0", "--trace", "t.jsonl", "--frame-out", "f.BMP", "--frames-dir", "frames", "--full-redraw"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.height, 480);
+  EXPECT_EQ(o.ticks, 12);
+  EXPECT_EQ(o.seed, 18446744073709551615u);
+  EXPECT_EQ(o.ships, -1);
+  EXPECT_EQ(o.shield, 0);
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.frame_out, "f.BMP");
+  EXPECT_EQ(o.frames_dir, "frames");
+  EXPECT_TRUE(o.full_redraw);
+  const KorvaneOptions d = Parse({"--ticks", "3", "--headless"});
+  EXPECT_EQ(d.width, 1024);
+  EXPECT_EQ(d.height, 768);
+  EXPECT_FALSE(d.seed || d.ships || d.shield || !d.background.empty());
+}
+
+TEST(CommandLine, HelpAndVersionNeedNothingElse) {
+  EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"--headless", "--help"}).help);  // no --ticks needed to ask
+  EXPECT_TRUE(Parse({"--version"}).version);
+  // The usage names every option of the table, the recorder's among them.
+  const std::string usage = Usage();
+  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--root",
+                           "--window-id", "--headless", "--size", "--ticks", "--background", "--trace",
+                           "--frame-out", "--frames-dir", "--help", "--version"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace norvello
