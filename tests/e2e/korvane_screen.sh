@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The screen a second after the start: the desktop picture with its pure white lightened to 0xE0E0E0,
-# near-white kept, ships drawn over it, no cursor. A later screenshot is kept for a look at shots and
-# craters. Usage: korvane_screen.sh KORVANE PROBE OUT
+# near-white kept, ships drawn over it, no cursor. Then the ships move: two screenshots a second apart
+# differ where things are drawn, while most of the desktop stays as it was. A later screenshot is kept
+# for a look at shots and craters. Usage: korvane_screen.sh KORVANE PROBE OUT
 set -uo pipefail
 KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
@@ -37,8 +38,25 @@ echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ
 echo "ok: $lightened of $white_expected white pixels lightened, $near_white_kept of $near_white_expected near-white kept, $white pure white left (ships and effects)"
 kill -0 "$KPID" || fail "Korvane ended by itself"
 
+# The ships move: a second apart, drawn things have left places (the desktop shows there again) and come
+# to new ones, while most of the desktop is untouched in both shots. A frozen screen has neither.
+sleep 1
+import -window root "$OUT/korvane_screen_motion_a.png" || fail "import"
+sleep 1
+import -window root "$OUT/korvane_screen_motion_b.png" || fail "import"
+motion=$("$PROBE" motion "$OUT/korvane_screen_motion_a.png" "$OUT/korvane_screen_motion_b.png" desktop) \
+  || fail "cannot compare the two shots"
+eval "$(grep -E '^(pixels|changed|left|came|still)=[0-9]+$' <<<"$motion")"
+echo "info: a second apart $changed pixels changed: drawn things left $left and came to $came;" \
+  "$still of $pixels show the desktop in both"
+[ "$left" -ge 200 ] && [ "$came" -ge 200 ] ||
+  fail "nothing moves: a second apart drawn things left only $left pixels and came to only $came"
+[ $((still * 100)) -ge $((pixels * 85)) ] ||
+  fail "only $still of $pixels pixels show the desktop in both shots"
+echo "ok: the ships move over an untouched desktop"
+
 # Later, with a fight going on: a picture to look at.
-sleep 9
+sleep 7
 import -window root "$OUT/korvane_screen_10s.png" || fail "import"
 compare_shot "$OUT/korvane_screen_10s.png" desktop
 echo "info: after 10 s $differ pixels differ from the desktop; picture in $OUT/korvane_screen_10s.png"

@@ -14,6 +14,8 @@
 //                                                   pure white lightened; prints key=value lines
 //   korvane_probe persist P W H SHOT.png...         pixels of the top-left W x H that are foreign to
 //                                                   picture P in every shot: what stood still
+//   korvane_probe motion A.png B.png P              two shots over picture P taken apart: what changed,
+//                                                   where drawn things left or came, what stayed P
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -273,11 +275,48 @@ int Persist(const std::string& picture, int w, int h, char** files, int count) {
   return 0;
 }
 
+// Pixels read from a PNG as 0xRRGGBB, or empty when the file cannot be read.
+std::vector<Rgb> LoadRgb(const char* file, int& w, int& h) {
+  int n;
+  unsigned char* px = stbi_load(file, &w, &h, &n, 3);
+  if (!px) return {};
+  std::vector<Rgb> out(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<Rgb>(px[i * 3]) << 16 | static_cast<Rgb>(px[i * 3 + 1]) << 8 | px[i * 3 + 2];
+  stbi_image_free(px);
+  return out;
+}
+
+// "changed": the shots differ; "left": something drawn in A is gone in B, which shows P there again;
+// "came": B shows something drawn where A showed P; "still": both show P as it should look. Things that
+// move both leave places and come to new ones; a frozen screen has none of either.
+int Motion(const char* file_a, const char* file_b, const std::string& picture) {
+  int wa, ha, wb, hb;
+  const std::vector<Rgb> a = LoadRgb(file_a, wa, ha), b = LoadRgb(file_b, wb, hb);
+  if (a.empty() || b.empty() || wa != wb || ha != hb) {
+    std::fprintf(stderr, "korvane_probe: cannot read %s and %s as shots of one size\n", file_a, file_b);
+    return 2;
+  }
+  long pixels = 0, changed = 0, left = 0, came = 0, still = 0;
+  for (int y = 0; y < ha - 1; ++y)  // the last row and column are never presented (see Compare)
+    for (int x = 0; x < wa - 1; ++x) {
+      const size_t i = static_cast<size_t>(y) * wa + x;
+      const Rgb desk = Lightened(Picture(picture, x, y, wa, ha));
+      ++pixels;
+      changed += a[i] != b[i];
+      left += a[i] != desk && b[i] == desk;
+      came += a[i] == desk && b[i] != desk;
+      still += a[i] == desk && b[i] == desk;
+    }
+  std::printf("pixels=%ld\nchanged=%ld\nleft=%ld\ncame=%ld\nstill=%ld\n", pixels, changed, left, came, still);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(
       stderr,
       "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | close WINDOW | cursor | grab |"
-      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png...\n");
+      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png... | motion A.png B.png P\n");
   return 2;
 }
 
@@ -300,5 +339,6 @@ int main(int argc, char** argv) {
   }
   if (cmd == "persist" && argc >= 6)
     return Persist(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv + 5, argc - 5);
+  if (cmd == "motion" && argc == 5) return Motion(argv[2], argv[3], argv[4]);
   return Usage();
 }
