@@ -12,7 +12,7 @@ TEST(Check, RaisesCheckErrorWithTheMessageOnlyWhenFalse) {
   try {
     Check(false, "Failed to find folder path");
     FAIL() << "no error";
-  } catch (const ECheckError& e) {
+  } catch (const CheckError& e) {
     EXPECT_STREQ(e.what(), "Failed to find folder path");
   }
   // Callers that know only the base class still catch it.
@@ -24,7 +24,7 @@ TEST(CheckFmt, FillsTheArgumentsInOnlyWhenFalse) {
   try {
     CheckFmt(false, "Wrong memory size: %d does not equals %d", {2, int64_t{1}});
     FAIL() << "no error";
-  } catch (const ECheckError& e) {
+  } catch (const CheckError& e) {
     EXPECT_STREQ(e.what(), "Wrong memory size: 2 does not equals 1");
   }
 }
@@ -60,7 +60,7 @@ TEST(Assert, NamesTheSourceFileAndLineOfTheCheck) {
   try {
     Assert(false);
     FAIL() << "no error";
-  } catch (const EAssertionFailed& e) {
+  } catch (const AssertionFailed& e) {
     EXPECT_EQ(std::string(e.what()), "Assertion failure (check_test.cpp, line " + std::to_string(line) + ")");
   }
 }

@@ -16,7 +16,7 @@ template <typename F>
 std::string CodecError(F&& f) {
   try {
     f();
-  } catch (const ECheckError& e) {
+  } catch (const CheckError& e) {
     ADD_FAILURE() << "a check error, not the codec's own: " << e.what();
     return e.what();
   } catch (const std::runtime_error& e) {
@@ -146,7 +146,7 @@ TEST(HexToMem, WrongSizeRaisesCheckErrorAndWritesNothing) {
     try {
       HexToMem(c.hex, block.data(), c.size);
       ADD_FAILURE() << "no error for " << c.hex;
-    } catch (const ECheckError& e) {
+    } catch (const CheckError& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_EQ(block, (std::array<uint8_t, 3>{0xEE, 0xEE, 0xEE})) << c.hex;

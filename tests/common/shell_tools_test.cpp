@@ -31,7 +31,7 @@ TEST_P(AppDataFolder, ComesFromTheEnvironment) {
     try {
       GetSpecialFolderPath(CSIDL_APPDATA);
       ADD_FAILURE() << "no error";
-    } catch (const ECheckError& e) {
+    } catch (const CheckError& e) {
       EXPECT_STREQ(e.what(), "Failed to find folder path");
     }
   }
@@ -53,7 +53,7 @@ TEST(SpecialFolder, UnknownFolderNumbersRaise) {
   EnvVar xdg("XDG_CONFIG_HOME", "/x/cfg");
   EnvVar home("HOME", "/home/u");
   for (int32_t folder : {0, 5, 25, 27, 28, -1, -26})
-    EXPECT_THROW(GetSpecialFolderPath(folder), ECheckError) << folder;
+    EXPECT_THROW(GetSpecialFolderPath(folder), CheckError) << folder;
 }
 
 }  // namespace

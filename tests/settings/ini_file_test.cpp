@@ -263,7 +263,7 @@ template <typename F>
 std::string Refusal(F&& write) {
   try {
     write();
-  } catch (const EIniFileError& e) {
+  } catch (const IniFileError& e) {
     return e.what();
   }
   ADD_FAILURE() << "the write went through";
@@ -314,7 +314,7 @@ TEST_F(IniFileTest, AReadOnlyFileIsKeptEvenInAWritableFolder) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
         try {
           IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7);
-        } catch (const EIniFileError& e) {
+        } catch (const IniFileError& e) {
           std::_Exit(std::string(e.what()).find(File().string()) != std::string::npos ? 0 : 4);
         }
         std::_Exit(5);

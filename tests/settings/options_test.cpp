@@ -104,7 +104,7 @@ TEST_F(OptionsTest, ARefusedWriteRaisesAndLeavesTheFileAlone) {
   try {
     options.SetShipsNumber(7);
     FAIL() << "the write went through";
-  } catch (const EIniFileError& e) {
+  } catch (const IniFileError& e) {
     EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
     EXPECT_EQ(e.FileName(), File());
   }
@@ -126,7 +126,7 @@ TEST_F(OptionsTest, TheFolderIsTheUsersConfigurationFolder) {
   }
   EnvVar xdg("XDG_CONFIG_HOME", std::nullopt);
   EnvVar home("HOME", std::nullopt);
-  EXPECT_THROW(TRiftOptions(), ECheckError);
+  EXPECT_THROW(TRiftOptions(), CheckError);
 }
 
 // The one store of the program: a failed creation leaves nothing behind, and the next call tries again.
@@ -142,7 +142,7 @@ TEST_F(OptionsTest, OptionsIsCreatedOnceAndRetriedAfterAFailure) {
         try {
           Options();
           failure += "no error without a home; ";
-        } catch (const ECheckError& e) {
+        } catch (const CheckError& e) {
           if (std::string(e.what()) != "Failed to find folder path") failure += e.what();
         }
         ::setenv("XDG_CONFIG_HOME", app_data.c_str(), 1);
