@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "common/shell_tools.h"
+#include "common/config_folder.h"
 
 namespace norvello {
 
@@ -15,7 +15,7 @@ constexpr int32_t kDefault = 4;
 
 }  // namespace
 
-TRiftOptions::TRiftOptions() : TRiftOptions(std::filesystem::path(GetSpecialFolderPath(CSIDL_APPDATA))) {}
+TRiftOptions::TRiftOptions() : TRiftOptions(AppDataFolder()) {}
 
 TRiftOptions::TRiftOptions(const std::filesystem::path& app_data) {
   const std::filesystem::path folder = app_data / "Norvello" / "Skyrift";
