@@ -4,15 +4,16 @@
 #include <system_error>
 
 #include "display/sprites.h"
-#include "settings/options.h"
+#include "settings/settings_store.h"
 
 namespace norvello {
 
 Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng_) {
   // Taken from the initial ShipsNumber, before the settings replace it.
   world_.ExpFrameCount = world_.ShipsNumber * 10;
-  world_.ShipsNumber = Options().GetShipsNumber();
-  world_.ShieldEnergy = Options().GetShieldEnergy();
+  const SettingsStore store = SettingsStore::ForCurrentUser();
+  world_.ShipsNumber = store.GetShipsNumber();
+  world_.ShieldEnergy = store.GetShieldEnergy();
   if (settings_.ships) world_.ShipsNumber = *settings_.ships;
   if (settings_.shield) world_.ShieldEnergy = *settings_.shield;
   world_.Damage.FullRedraw = settings_.full_redraw;

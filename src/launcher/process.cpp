@@ -71,10 +71,4 @@ bool SpawnedProcess::HasEnded() {
   return true;
 }
 
-std::filesystem::path OwnProgramFile() {
-  std::error_code error;
-  std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : own;
-}
-
 }  // namespace norvello

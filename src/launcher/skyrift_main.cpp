@@ -9,12 +9,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/files.h"
 #include "common/self_test.h"
 #include "launcher/process.h"
 #include "launcher/starter_main_form.h"
 #include "settings/dialog/options_dialog.h"
 #include "settings/dialog/stored_settings.h"
-#include "settings/options.h"
+#include "settings/settings_store.h"
 
 namespace norvello {
 namespace {
@@ -52,7 +53,6 @@ void ShowOptions(Toolkit& toolkit, TfmRiftOptions& fmRiftOptions) {
 int RunSkyrift(int argc, char** argv) {
   // Before any setting is read; a failure ends the program before anything is shown.
   if (int rc = RunStartupSelfTest("skyrift")) return rc;
-  // The settings unit has nothing to do at start-up: the store is created on first use.
   g_set_application_name("Skyrift");
   Toolkit toolkit;
   SpawnStarter starter;
@@ -67,7 +67,8 @@ int RunSkyrift(int argc, char** argv) {
   // The main form first; it never shows a window.
   TfmMain fmMain(std::move(services));
   // The dialog, hidden: creating it reads both settings, so every run opens the store.
-  StoredRiftSettings settings(Options());
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  StoredRiftSettings settings(store);
   fmRiftOptions = std::make_unique<TfmRiftOptions>(settings);
 
   fmMain.WMStartSaver(std::vector<std::string>(argv + 1, argv + argc));

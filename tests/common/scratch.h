@@ -1,5 +1,5 @@
-// Helpers for tests that touch files and the environment: a private folder removed afterwards, and
-// environment variables put back as they were.
+// Helpers for tests that touch files: a private folder removed afterwards, whole-file reads and writes, and
+// a file size limit that makes writes fail as on a full disk.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,28 +35,6 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
-};
-
-// Sets (or with nullopt unsets) a variable for the guard's lifetime.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~EnvVar() { Set(old_); }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value)
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  std::string name_;
-  std::optional<std::string> old_;
 };
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {

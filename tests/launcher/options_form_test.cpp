@@ -132,7 +132,7 @@ class StoredOptionsTest : public ::testing::Test {
 
 TEST_F(StoredOptionsTest, OkReplacesOutOfRangeValuesWithTheNearerEnd) {
   Write("[Phisics]\nShipsNumber=50\nShieldEnergy=0\n");
-  TRiftOptions store(app_data_);
+  SettingsStore store(app_data_);
   StoredRiftSettings settings(store);
   RiftOptionsForm form(settings);
   form.Close(mrOk);
@@ -140,13 +140,13 @@ TEST_F(StoredOptionsTest, OkReplacesOutOfRangeValuesWithTheNearerEnd) {
 }
 
 TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
-  TRiftOptions store(app_data_);
+  SettingsStore store(app_data_);
   StoredRiftSettings settings(store);
   RiftOptionsForm form(settings);
   EXPECT_EQ(form.ShipsPosition(), 4);
   EXPECT_EQ(form.ShieldPosition(), 4);
   form.Close(mrOk);
-  TRiftOptions reread(app_data_);
+  SettingsStore reread(app_data_);
   EXPECT_EQ(reread.GetShipsNumber(), 4);
   EXPECT_EQ(reread.GetShieldEnergy(), 4);
 }
@@ -154,7 +154,7 @@ TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
 TEST_F(StoredOptionsTest, CancelLeavesTheFileByteForByte) {
   const std::string text = "; mine\r\n[Phisics]\r\nShipsNumber = 50\r\nShieldEnergy=0\r\n";
   Write(text);
-  TRiftOptions store(app_data_);
+  SettingsStore store(app_data_);
   StoredRiftSettings settings(store);
   RiftOptionsForm form(settings);
   form.SetShipsPosition(7);
@@ -166,7 +166,7 @@ TEST_F(StoredOptionsTest, ARefusedWriteNamesTheFileAndLeavesItIntact) {
   // A file that is not text is not ours to overwrite: the store refuses the write.
   const std::string text = std::string("[Phisics]\nShipsNumber=9\0\n", 25);
   Write(text);
-  TRiftOptions store(app_data_);
+  SettingsStore store(app_data_);
   StoredRiftSettings settings(store);
   RiftOptionsForm form(settings);
   try {

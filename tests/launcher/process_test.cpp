@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "common/files.h"
 #include "launcher/starter_main_form.h"
 
 namespace norvello {
