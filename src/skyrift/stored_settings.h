@@ -1,14 +1,14 @@
 // The dialog's view of the settings store.
 #pragma once
 
-#include "settings/dialog/options_form.h"
 #include "settings/settings_store.h"
+#include "skyrift/options_form.h"
 
 namespace norvello {
 
-class StoredRiftSettings final : public RiftSettings {
+class StoredSettings final : public SettingsAccess {
  public:
-  explicit StoredRiftSettings(SettingsStore& store) : store_(store) {}
+  explicit StoredSettings(SettingsStore& store) : store_(store) {}
   int32_t GetShipsNumber() override { return store_.GetShipsNumber(); }
   int32_t GetShieldEnergy() override { return store_.GetShieldEnergy(); }
   void SetShipsNumber(int32_t value) override { store_.SetShipsNumber(value); }

@@ -1,4 +1,4 @@
-#include "launcher/process.h"
+#include "skyrift/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
