@@ -93,7 +93,8 @@ void ReplaceFileAtomically(const fs::path& file, std::string_view content) {
   };
   if (!WriteAll(fd.get(), content)) throw fail();
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd.get(), old.st_mode & 07777) != 0)
     throw fail();
   if (::fsync(fd.get()) != 0) throw fail();
   if (fd.Close() != 0) throw fail();

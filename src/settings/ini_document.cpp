@@ -160,7 +160,8 @@ std::string IniDocument::ReadString(std::string_view section, std::string_view k
   return Value(section, key).value_or(std::string(default_value));
 }
 
-int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key, int32_t default_value) const {
+int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key,
+                                 int32_t default_value) const {
   return ParseInteger(ReadString(section, key, "")).value_or(default_value);
 }
 

@@ -23,7 +23,8 @@ class IniDocument {
 
   // The trimmed value of the key's first occurrence, or nullopt.
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
-  std::string ReadString(std::string_view section, std::string_view key, std::string_view default_value) const;
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view default_value) const;
   // See ParseInteger; a missing or unconvertible value gives default_value.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t default_value) const;
 

@@ -42,7 +42,8 @@ TEST(IniDocument, ReadsTextsWrittenByHandOrByOtherTools) {
       {"empty file", "", "<default>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IniDocument(c.contents).ReadString("Phisics", "ShipsNumber", "<default>"), c.expected) << c.name;
+    EXPECT_EQ(IniDocument(c.contents).ReadString("Phisics", "ShipsNumber", "<default>"), c.expected)
+        << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 // Stands in for Korvane in the tests of the process start: reports how it was started, then waits until
-// the test lets it end. Its instructions, like its report, are files in its working folder, where Korvane's would be:
+// the test lets it end. Its instructions, like its report, are files in its working folder, where Korvane's
+// would be:
 //   fd       holds a descriptor number of the test's; the report tells whether it is open here
 //   release  the program ends once this file exists (at most 10 s)
 //   report   written at the start: the working folder, the arguments, the descriptor
