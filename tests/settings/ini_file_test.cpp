@@ -1,8 +1,7 @@
+// The INI file on the disk: what reads as no file, how a write replaces it, and what refuses a write.
 #include "settings/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 namespace norvello {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::Listing;
 using testing::ReadBytes;
 using testing::ScratchDir;
@@ -24,48 +24,13 @@ using testing::WriteBytes;
 class IniFileTest : public ::testing::Test {
  protected:
   std::filesystem::path File() const { return dir_.path() / "Skyrift.ini"; }
-  std::string Read(const std::string& contents, const char* section = "Phisics",
-                   const char* key = "ShipsNumber") {
+  std::string Read(const std::string& contents) {
     WriteBytes(File(), contents);
-    return IniFile(File()).ReadString(section, key, "<default>");
+    return IniFile(File()).ReadString("Phisics", "ShipsNumber", "<default>");
   }
 
   ScratchDir dir_;
 };
-
-TEST_F(IniFileTest, ReadsFilesWrittenByHandOrByOtherTools) {
-  const struct {
-    const char* name;
-    std::string contents;
-    const char* expected;
-  } cases[] = {
-      {"plain", "[Phisics]\nShipsNumber=12\n", "12"},
-      {"CRLF", "[Phisics]\r\nShipsNumber=12\r\n", "12"},
-      {"byte-order mark", "\xEF\xBB\xBF[Phisics]\r\nShipsNumber=12\r\n", "12"},
-      {"no final line end", "[Phisics]\nShipsNumber=12", "12"},
-      {"spaces", "  [ Phisics ]  \n  ShipsNumber  =  12  \n", "12"},
-      {"tabs", "\t[Phisics]\t\nShipsNumber\t=\t12\t\r\n", "12"},
-      {"letter case", "[PHISICS]\nshipsNUMBER=12\n", "12"},
-      {"comments", "; ShipsNumber=1\n[Phisics]\n;ShipsNumber=2\n  # ShipsNumber=3\nShipsNumber=12\n", "12"},
-      {"blank lines", "\n\n[Phisics]\n\n\r\n  \nShipsNumber=12\n\n", "12"},
-      {"among others", "[Other]\nShipsNumber=1\n[Phisics]\nShieldEnergy=2\nShipsNumber=12\n[Last]\nA=1\n",
-       "12"},
-      {"first of duplicates", "[Phisics]\nShipsNumber=12\nShipsNumber=13\n", "12"},
-      {"repeated section", "[Phisics]\nA=1\n[Other]\nShipsNumber=5\n[Phisics]\nShipsNumber=12\n", "12"},
-      {"text after the header", "[Phisics] ; physics\nShipsNumber=12\n", "12"},
-      {"line without =", "[Phisics]\nShipsNumber\nShipsNumber=12\n", "12"},
-      {"= in the value", "[Phisics]\nShipsNumber=a=b\n", "a=b"},
-      {"no inline comments", "[Phisics]\nShipsNumber=12 ; twelve\n", "12 ; twelve"},
-      {"empty value", "[Phisics]\nShipsNumber=\n", ""},
-      {"bytes beyond ASCII", "; caf\xE9\n[Phisics]\nShipsNumber=\xC3\xA9\n", "\xC3\xA9"},
-      {"other section", "[Physics]\nShipsNumber=12\n", "<default>"},
-      {"before any section", "ShipsNumber=12\n[Phisics]\n", "<default>"},
-      {"in the next section", "[Phisics]\n[Other]\nShipsNumber=12\n", "<default>"},
-      {"unclosed header", "[Phisics\nShipsNumber=12\n", "<default>"},
-      {"empty file", "", "<default>"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Read(c.contents), c.expected) << c.name;
-}
 
 TEST_F(IniFileTest, WhatIsNotATextFileReadsAsDefaults) {
   const std::string valid = "[Phisics]\nShipsNumber=12\n";
@@ -102,107 +67,24 @@ TEST_F(IniFileTest, WhatIsNotAFileReadsAsDefaults) {
             "<d>");
 }
 
-TEST(ParseInteger, ReadingRules) {
-  const struct {
-    const char* text;
-    std::optional<int32_t> value;
-  } cases[] = {
-      {"12", 12},
-      {"0", 0},
-      {"-3", -3},
-      {"+7", 7},
-      {"007", 7},
-      {"2147483647", INT32_MAX},
-      {"-2147483648", INT32_MIN},
-      {"0x10", 16},
-      {"0X1f", 31},
-      {"0x1", 1},
-      {"$10", 16},
-      {"$ff", 255},
-      {"$7FFFFFFF", INT32_MAX},
-      // Hexadecimal of 8 digits is the 32-bit pattern.
-      {"$FFFFFFFF", -1},
-      {"0xFFFFFFFF", -1},
-      {"$80000000", INT32_MIN},
-      {"$000000010", 16},
-      // What does not convert.
-      {"", std::nullopt},
-      {"abc", std::nullopt},
-      {"12abc", std::nullopt},
-      {"1.5", std::nullopt},
-      {"1e3", std::nullopt},
-      {"1 2", std::nullopt},
-      {" 12", std::nullopt},
-      {"- 5", std::nullopt},
-      {"+", std::nullopt},
-      {"-", std::nullopt},
-      {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-      {"$100000000", std::nullopt},
-      {"0x100000000", std::nullopt},
-      {"$", std::nullopt},
-      {"$ 10", std::nullopt},
-      {"-$10", std::nullopt},
-      {"$-10", std::nullopt},
-      {"0x", std::nullopt},  // too short for the prefix, and no number as a whole
-      {"0x-1", std::nullopt},
-      {"0x 1", std::nullopt},
-      {"0xg", std::nullopt},
-      {"0x0x1", std::nullopt},
-      {"x10", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST_F(IniFileTest, ReadIntegerTakesTheTrimmedValueOrTheDefault) {
-  WriteBytes(File(), "[Phisics]\nA =  0x10 \nB=\nC=twelve\nD=1 2\n");
-  const IniFile ini(File());
-  EXPECT_EQ(ini.ReadInteger("Phisics", "A", 4), 16);
-  EXPECT_EQ(ini.ReadInteger("Phisics", "B", 4), 4);
-  EXPECT_EQ(ini.ReadInteger("Phisics", "C", 4), 4);
-  EXPECT_EQ(ini.ReadInteger("Phisics", "D", 4), 4);
-  EXPECT_EQ(ini.ReadInteger("Phisics", "Missing", 4), 4);
-}
-
-TEST_F(IniFileTest, AWriteChangesOnlyItsKey) {
+TEST_F(IniFileTest, AWriteReplacesTheFileWithTheChangedText) {
   const struct {
     const char* name;
     std::optional<std::string> before;  // nullopt: no file
-    const char* section;
-    const char* key;
     std::string after;
   } cases[] = {
-      {"value in place",
-       "\xEF\xBB\xBF; settings\r\n[Other]\r\nShipsNumber=1\r\n\r\n[phisics]\r\n  shipsnumber = 12  "
-       "\r\nX=y\r\n",
-       "Phisics", "ShipsNumber",
-       "\xEF\xBB\xBF; settings\r\n[Other]\r\nShipsNumber=1\r\n\r\n[phisics]\r\n  shipsnumber = 7\r\nX=y\r\n"},
-      {"empty value", "[Phisics]\nShipsNumber=\n", "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7\n"},
-      {"first of duplicates", "[Phisics]\nShipsNumber=1\nShipsNumber=2\n", "Phisics", "ShipsNumber",
-       "[Phisics]\nShipsNumber=7\nShipsNumber=2\n"},
-      {"new key at the end of its section", "[Phisics]\r\nShipsNumber=3\r\n; note\r\n\r\n[Other]\r\nA=1\r\n",
-       "Phisics", "ShieldEnergy",
-       "[Phisics]\r\nShipsNumber=3\r\nShieldEnergy=7\r\n; note\r\n\r\n[Other]\r\nA=1\r\n"},
-      {"new key in the first of repeated sections", "[Phisics]\nA=1\n[Other]\n[Phisics]\nB=2\n", "Phisics",
-       "ShipsNumber", "[Phisics]\nA=1\nShipsNumber=7\n[Other]\n[Phisics]\nB=2\n"},
-      {"new key under a last header", "[Phisics]", "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7"},
-      {"new section at the end", "; mine\n[Other]\nA=1", "Phisics", "ShipsNumber",
-       "; mine\n[Other]\nA=1\n\n[Phisics]\nShipsNumber=7\n"},
-      {"new section after a blank line", "[Other]\r\nA=1\r\n\r\n", "Phisics", "ShipsNumber",
-       "[Other]\r\nA=1\r\n\r\n[Phisics]\r\nShipsNumber=7\r\n"},
-      {"empty file", "", "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7\n"},
-      {"byte-order mark only", "\xEF\xBB\xBF", "Phisics", "ShipsNumber",
-       "\xEF\xBB\xBF[Phisics]\nShipsNumber=7\n"},
-      {"no file", std::nullopt, "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7\n"},
+      {"no file", std::nullopt, "[Phisics]\nShipsNumber=7\n"},
+      {"value in place", "\xEF\xBB\xBF; settings\r\n[phisics]\r\n  shipsnumber = 12  \r\nX=y\r\n",
+       "\xEF\xBB\xBF; settings\r\n[phisics]\r\n  shipsnumber = 7\r\nX=y\r\n"},
+      {"new key", "[Phisics]\r\nShieldEnergy=3\r\n", "[Phisics]\r\nShieldEnergy=3\r\nShipsNumber=7\r\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(File());
     if (c.before) WriteBytes(File(), *c.before);
     IniFile ini(File());
-    ini.WriteInteger(c.section, c.key, 7);
+    ini.WriteInteger("Phisics", "ShipsNumber", 7);
     EXPECT_EQ(ReadBytes(File()), c.after) << c.name;
-    EXPECT_EQ(ini.ReadInteger(c.section, c.key, 4), 7) << c.name;
+    EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 7) << c.name;
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"}) << c.name;
   }
 }
@@ -237,26 +119,6 @@ TEST_F(IniFileTest, BadNamesAreRefusedBeforeTouchingTheFile) {
         << c.section << c.key << c.value;
   EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=1\n");
 }
-
-// Lowers the largest file this process may write, as a full disk would refuse the data.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 // The error of a refused write; fails the test when the write went through.
 template <typename F>

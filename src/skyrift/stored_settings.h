@@ -1,14 +1,14 @@
 // The dialog's view of the settings store.
 #pragma once
 
-#include "settings/dialog/options_form.h"
-#include "settings/options.h"
+#include "settings/settings_store.h"
+#include "skyrift/options_form.h"
 
 namespace norvello {
 
-class StoredRiftSettings final : public RiftSettings {
+class StoredSettings final : public SettingsAccess {
  public:
-  explicit StoredRiftSettings(TRiftOptions& store) : store_(store) {}
+  explicit StoredSettings(SettingsStore& store) : store_(store) {}
   int32_t GetShipsNumber() override { return store_.GetShipsNumber(); }
   int32_t GetShieldEnergy() override { return store_.GetShieldEnergy(); }
   void SetShipsNumber(int32_t value) override { store_.SetShipsNumber(value); }
@@ -16,7 +16,7 @@ class StoredRiftSettings final : public RiftSettings {
   void UpdateFile() override { store_.UpdateFile(); }
 
  private:
-  TRiftOptions& store_;
+  SettingsStore& store_;
 };
 
 }  // namespace norvello

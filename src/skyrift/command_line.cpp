@@ -1,4 +1,4 @@
-#include "launcher/command_line.h"
+#include "skyrift/command_line.h"
 
 #include <cwchar>
 #include <cwctype>

@@ -1,9 +1,8 @@
 // The real start of Korvane: a helper program stands in for it in a folder laid out like the installation.
-#include "launcher/process.h"
+#include "skyrift/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "launcher/starter_main_form.h"
+#include "common/files.h"
+#include "skyrift/launcher.h"
 
 namespace norvello {
 namespace {
@@ -47,15 +47,12 @@ class KorvaneFolderTest : public ::testing::Test {
     root_ = fs::canonical(pattern);
     fs::create_directory(root_ / "Skyrift");
     fs::copy_file(FAKE_KORVANE, root_ / "Skyrift" / "Korvane");
-    setenv("FAKE_KORVANE_REPORT", (root_ / "report").c_str(), 1);
-    setenv("FAKE_KORVANE_RELEASE", (root_ / "release").c_str(), 1);
   }
-  void TearDown() override {
-    unsetenv("FAKE_KORVANE_REPORT");
-    unsetenv("FAKE_KORVANE_RELEASE");
-    unsetenv("FAKE_KORVANE_FD");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // The helper's instructions and report are files in its working folder.
+  fs::path Report() const { return root_ / "Skyrift" / "report"; }
+  void Release() const { std::ofstream(root_ / "Skyrift" / "release").put('\n'); }
 
   fs::path root_;
 };
@@ -64,26 +61,26 @@ TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForIts
   // A descriptor of ours that Korvane must not inherit.
   const int ours = open("/dev/null", O_RDONLY);
   ASSERT_GE(ours, 0);
-  setenv("FAKE_KORVANE_FD", std::to_string(ours).c_str(), 1);
+  std::ofstream(root_ / "Skyrift" / "fd") << ours << "\n";
 
   SpawnStarter starter;
   int polls = 0;
-  StarterServices services;
+  LauncherServices services;
   services.own_file = root_ / "skyrift";
   services.starter = &starter;
   services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause / 10); };
   // Korvane ends only once Skyrift has polled and handled its events.
   services.handle_pending_events = [&] {
-    if (polls++ == 0) std::ofstream(root_ / "release").put('\n');
+    if (polls++ == 0) Release();
   };
   services.show_options = [] { FAIL() << "no dialog for /s"; };
-  TfmMain fmMain(std::move(services));
-  fmMain.WMStartSaver({"/S"});
+  Launcher launcher(std::move(services));
+  launcher.Run({"/S"});
   close(ours);
 
   EXPECT_GE(polls, 1);
   EXPECT_TRUE(NoChildLeft());
-  const auto report = ReadReport(root_ / "report");
+  const auto report = ReadReport(Report());
   EXPECT_EQ(report.at("cwd"), (root_ / "Skyrift").string());
   EXPECT_EQ(report.at("argc"), "1");
   EXPECT_EQ(report.at("argv0"), (root_ / "Skyrift" / "Korvane").string());
@@ -91,7 +88,7 @@ TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForIts
 }
 
 TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {
-  std::ofstream(root_ / "release").put('\n');
+  Release();
   SpawnStarter starter;
   auto korvane = starter.Start(root_ / "Skyrift" / "Korvane", root_ / "Skyrift");
   ASSERT_NE(korvane, nullptr);
@@ -100,7 +97,7 @@ TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {
   EXPECT_TRUE(korvane->HasEnded());  // asked again after the end
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
   EXPECT_TRUE(NoChildLeft());
-  EXPECT_EQ(ReadReport(root_ / "report").at("cwd"), (root_ / "Skyrift").string());
+  EXPECT_EQ(ReadReport(Report()).at("cwd"), (root_ / "Skyrift").string());
 }
 
 TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
@@ -125,20 +122,20 @@ TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
     EXPECT_EQ(starter.Start(c.program, c.folder), nullptr);
     EXPECT_TRUE(NoChildLeft());
   }
-  EXPECT_FALSE(fs::exists(root_ / "report"));
+  EXPECT_FALSE(fs::exists(Report()));
 }
 
 TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
   fs::remove(root_ / "Skyrift" / "Korvane");
   SpawnStarter starter;
   std::vector<long> pauses;
-  StarterServices services;
+  LauncherServices services;
   services.own_file = root_ / "skyrift";
   services.starter = &starter;
   services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
   services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
-  TfmMain fmMain(std::move(services));
-  fmMain.WMStartSaver({});
+  Launcher launcher(std::move(services));
+  launcher.Run({});
   EXPECT_EQ(pauses, std::vector<long>{1000});
   EXPECT_TRUE(NoChildLeft());
 }
@@ -149,7 +146,7 @@ TEST(OwnProgramFile, IsTheRunningProgramWhateverTheCurrentFolder) {
   const fs::path own = OwnProgramFile();
   fs::current_path(before);
   EXPECT_TRUE(own.is_absolute());
-  EXPECT_EQ(own.filename(), "launcher_tests");
+  EXPECT_EQ(own.filename(), "skyrift_tests");
 }
 
 }  // namespace

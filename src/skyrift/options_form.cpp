@@ -1,14 +1,14 @@
-#include "settings/dialog/options_form.h"
+#include "skyrift/options_form.h"
 
 namespace norvello {
 
-RiftOptionsForm::RiftOptionsForm(RiftSettings& settings)
+OptionsForm::OptionsForm(SettingsAccess& settings)
     : settings_(settings),
       ships_(kShipsRange.Clamp(settings.GetShipsNumber())),
       shield_(kShieldRange.Clamp(settings.GetShieldEnergy())) {}
 
-ModalResult RiftOptionsForm::Close(ModalResult result) {
-  if (result == mrOk) {
+DialogResult OptionsForm::Close(DialogResult result) {
+  if (result == DialogResult::kOk) {
     settings_.SetShipsNumber(ships_);
     settings_.SetShieldEnergy(shield_);
     settings_.UpdateFile();

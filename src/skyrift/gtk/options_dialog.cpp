@@ -1,4 +1,4 @@
-#include "settings/dialog/options_dialog.h"
+#include "skyrift/gtk/options_dialog.h"
 
 #include <gtk/gtk.h>
 
@@ -67,7 +67,7 @@ int32_t Position(GtkWidget* slider) {
 
 }  // namespace
 
-ModalResult TfmRiftOptions::ShowModal() {
+DialogResult OptionsDialog::Run() {
   GtkWidget* dialog = gtk_dialog_new();
   gtk_window_set_title(GTK_WINDOW(dialog), "Skyrift Options");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -76,48 +76,48 @@ ModalResult TfmRiftOptions::ShowModal() {
   gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
   const double scale = DesignScale(dialog);
 
-  // Panel1: the two labelled sliders.
-  GtkWidget* panel1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_widget_set_margin_start(panel1, Scaled(16, scale));
-  gtk_widget_set_margin_end(panel1, Scaled(13, scale));
-  gtk_widget_set_margin_top(panel1, Scaled(16, scale));
-  gtk_widget_set_vexpand(panel1, TRUE);
-  GtkWidget* label1 = NewLabel("Ships number:");
-  GtkWidget* tbShips = NewSlider(kShipsRange, form_.ShipsPosition());
-  GtkWidget* label2 = NewLabel("Shield:");
-  GtkWidget* tbShield = NewSlider(kShieldRange, form_.ShieldPosition());
-  gtk_widget_set_margin_bottom(tbShips, Scaled(8, scale));
-  gtk_box_pack_start(GTK_BOX(panel1), label1, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(panel1), tbShips, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(panel1), label2, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(panel1), tbShield, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), panel1, TRUE, TRUE, 0);
+  // The two labelled sliders.
+  GtkWidget* sliders_panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_widget_set_margin_start(sliders_panel, Scaled(16, scale));
+  gtk_widget_set_margin_end(sliders_panel, Scaled(13, scale));
+  gtk_widget_set_margin_top(sliders_panel, Scaled(16, scale));
+  gtk_widget_set_vexpand(sliders_panel, TRUE);
+  GtkWidget* ships_label = NewLabel("Ships number:");
+  GtkWidget* ships_slider = NewSlider(kShipsRange, form_.ShipsPosition());
+  GtkWidget* shield_label = NewLabel("Shield:");
+  GtkWidget* shield_slider = NewSlider(kShieldRange, form_.ShieldPosition());
+  gtk_widget_set_margin_bottom(ships_slider, Scaled(8, scale));
+  gtk_box_pack_start(GTK_BOX(sliders_panel), ships_label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(sliders_panel), ships_slider, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(sliders_panel), shield_label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(sliders_panel), shield_slider, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), sliders_panel, TRUE, TRUE, 0);
 
-  // Panel2: the buttons, OK before Cancel. Esc closes a dialog with no response of OK.
-  GtkWidget* bbOk = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
-  GtkWidget* bbCancel = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-  SetGlyph(bbOk, {"gtk-ok", "dialog-ok", "object-select-symbolic"});
-  SetGlyph(bbCancel, {"gtk-cancel", "dialog-cancel", "window-close-symbolic"});
-  for (GtkWidget* button : {bbOk, bbCancel}) {
+  // The buttons, OK before Cancel. Esc closes a dialog with no response of OK.
+  GtkWidget* ok_button = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  GtkWidget* cancel_button = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+  SetGlyph(ok_button, {"gtk-ok", "dialog-ok", "object-select-symbolic"});
+  SetGlyph(cancel_button, {"gtk-cancel", "dialog-cancel", "window-close-symbolic"});
+  for (GtkWidget* button : {ok_button, cancel_button}) {
     gtk_widget_set_size_request(button, Scaled(80, scale), -1);
     gtk_widget_set_margin_bottom(button, Scaled(6, scale));
   }
-  gtk_widget_set_margin_end(bbOk, Scaled(10, scale));
-  gtk_widget_set_margin_end(bbCancel, Scaled(13, scale));
+  gtk_widget_set_margin_end(ok_button, Scaled(10, scale));
+  gtk_widget_set_margin_end(cancel_button, Scaled(13, scale));
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
   gtk_widget_set_size_request(dialog, Scaled(345, scale), Scaled(220, scale));
   gtk_widget_show_all(dialog);
-  gtk_widget_grab_focus(tbShips);
+  gtk_widget_grab_focus(ships_slider);
 
   const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  form_.SetShipsPosition(Position(tbShips));
-  form_.SetShieldPosition(Position(tbShield));
+  form_.SetShipsPosition(Position(ships_slider));
+  form_.SetShieldPosition(Position(shield_slider));
   gtk_widget_destroy(dialog);
   // The window leaves the screen before anything else happens (a report of a refused write, the end).
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 
-  return form_.Close(response == GTK_RESPONSE_OK ? mrOk : mrCancel);
+  return form_.Close(response == GTK_RESPONSE_OK ? DialogResult::kOk : DialogResult::kCancel);
 }
 
 void ShowErrorMessage(const std::string& summary, const std::string& details) {

@@ -1,5 +1,5 @@
 // The options dialog without its widgets: loading clamps, OK saves in order, anything else saves nothing.
-#include "settings/dialog/options_form.h"
+#include "skyrift/options_form.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/dialog/stored_settings.h"
+#include "skyrift/stored_settings.h"
 
 namespace norvello {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A store that records every call and can refuse one write.
-class RecordingSettings final : public RiftSettings {
+class RecordingSettings final : public SettingsAccess {
  public:
   RecordingSettings(int32_t ships, int32_t shield) : ships_(ships), shield_(shield) {}
   int32_t GetShipsNumber() override { return Record("get ships"), ships_; }
@@ -41,7 +41,7 @@ class RecordingSettings final : public RiftSettings {
   int32_t shield_;
 };
 
-TEST(RiftOptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
+TEST(OptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
   const struct {
     int32_t stored_ships, stored_shield, ships, shield;
   } cases[] = {
@@ -52,34 +52,34 @@ TEST(RiftOptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.stored_ships) + " ships, " + std::to_string(c.stored_shield) + " shield");
     RecordingSettings settings(c.stored_ships, c.stored_shield);
-    RiftOptionsForm form(settings);
+    OptionsForm form(settings);
     EXPECT_EQ(form.ShipsPosition(), c.ships);
     EXPECT_EQ(form.ShieldPosition(), c.shield);
     EXPECT_EQ(settings.calls, (std::vector<std::string>{"get ships", "get shield"}));
   }
 }
 
-TEST(RiftOptionsForm, OkWritesShipsThenShieldThenFlushes) {
+TEST(OptionsForm, OkWritesShipsThenShieldThenFlushes) {
   RecordingSettings settings(50, 0);
-  RiftOptionsForm form(settings);
+  OptionsForm form(settings);
   settings.calls.clear();
-  EXPECT_EQ(form.Close(mrOk), mrOk);
+  EXPECT_EQ(form.Close(DialogResult::kOk), DialogResult::kOk);
   // Untouched sliders still write their clamped positions.
   EXPECT_EQ(settings.calls, (std::vector<std::string>{"set ships 20", "set shield 1", "update"}));
 
   RecordingSettings moved(4, 4);
-  RiftOptionsForm moved_form(moved);
+  OptionsForm moved_form(moved);
   moved_form.SetShipsPosition(13);
   moved_form.SetShieldPosition(99);  // a slider never leaves its range
   moved.calls.clear();
-  moved_form.Close(mrOk);
+  moved_form.Close(DialogResult::kOk);
   EXPECT_EQ(moved.calls, (std::vector<std::string>{"set ships 13", "set shield 20", "update"}));
 }
 
-TEST(RiftOptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
-  for (const ModalResult result : {mrCancel, mrNone}) {
+TEST(OptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
+  for (const DialogResult result : {DialogResult::kCancel, DialogResult::kNone}) {
     RecordingSettings settings(4, 4);
-    RiftOptionsForm form(settings);
+    OptionsForm form(settings);
     form.SetShipsPosition(9);
     form.SetShieldPosition(9);
     settings.calls.clear();
@@ -88,7 +88,7 @@ TEST(RiftOptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
   }
 }
 
-TEST(RiftOptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
+TEST(OptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
   const struct {
     const char* refused;
     std::vector<std::string> calls;
@@ -100,10 +100,10 @@ TEST(RiftOptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refused);
     RecordingSettings settings(4, 4);
-    RiftOptionsForm form(settings);
+    OptionsForm form(settings);
     settings.calls.clear();
     settings.refuse = c.refused;
-    EXPECT_THROW(form.Close(mrOk), std::runtime_error);
+    EXPECT_THROW(form.Close(DialogResult::kOk), std::runtime_error);
     EXPECT_EQ(settings.calls, c.calls);
   }
 }
@@ -132,21 +132,21 @@ class StoredOptionsTest : public ::testing::Test {
 
 TEST_F(StoredOptionsTest, OkReplacesOutOfRangeValuesWithTheNearerEnd) {
   Write("[Phisics]\nShipsNumber=50\nShieldEnergy=0\n");
-  TRiftOptions store(app_data_);
-  StoredRiftSettings settings(store);
-  RiftOptionsForm form(settings);
-  form.Close(mrOk);
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
+  form.Close(DialogResult::kOk);
   EXPECT_EQ(Read(), "[Phisics]\nShipsNumber=20\nShieldEnergy=1\n");
 }
 
 TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
-  TRiftOptions store(app_data_);
-  StoredRiftSettings settings(store);
-  RiftOptionsForm form(settings);
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
   EXPECT_EQ(form.ShipsPosition(), 4);
   EXPECT_EQ(form.ShieldPosition(), 4);
-  form.Close(mrOk);
-  TRiftOptions reread(app_data_);
+  form.Close(DialogResult::kOk);
+  SettingsStore reread(app_data_);
   EXPECT_EQ(reread.GetShipsNumber(), 4);
   EXPECT_EQ(reread.GetShieldEnergy(), 4);
 }
@@ -154,11 +154,11 @@ TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
 TEST_F(StoredOptionsTest, CancelLeavesTheFileByteForByte) {
   const std::string text = "; mine\r\n[Phisics]\r\nShipsNumber = 50\r\nShieldEnergy=0\r\n";
   Write(text);
-  TRiftOptions store(app_data_);
-  StoredRiftSettings settings(store);
-  RiftOptionsForm form(settings);
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
   form.SetShipsPosition(7);
-  form.Close(mrCancel);
+  form.Close(DialogResult::kCancel);
   EXPECT_EQ(Read(), text);
 }
 
@@ -166,11 +166,11 @@ TEST_F(StoredOptionsTest, ARefusedWriteNamesTheFileAndLeavesItIntact) {
   // A file that is not text is not ours to overwrite: the store refuses the write.
   const std::string text = std::string("[Phisics]\nShipsNumber=9\0\n", 25);
   Write(text);
-  TRiftOptions store(app_data_);
-  StoredRiftSettings settings(store);
-  RiftOptionsForm form(settings);
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
   try {
-    form.Close(mrOk);
+    form.Close(DialogResult::kOk);
     FAIL() << "the write was not refused";
   } catch (const std::exception& error) {
     EXPECT_NE(std::string(error.what()).find(File().string()), std::string::npos) << error.what();

@@ -45,7 +45,4 @@ class SpawnedProcess final : public StartedProcess {
   bool ended_ = false;
 };
 
-// This program's own file, from /proc/self/exe; empty if the system cannot tell.
-std::filesystem::path OwnProgramFile();
-
 }  // namespace norvello

@@ -3,23 +3,23 @@
 
 #include <string>
 
-#include "settings/dialog/options_form.h"
+#include "skyrift/options_form.h"
 
 namespace norvello {
 
-class TfmRiftOptions {
+class OptionsDialog {
  public:
   // Created hidden at Skyrift's start: loads the two settings, needs no display.
-  explicit TfmRiftOptions(RiftSettings& settings) : form_(settings) {}
+  explicit OptionsDialog(SettingsAccess& settings) : form_(settings) {}
 
-  // Shows the dialog modally (GTK must be initialised) and returns the modal result; with OK the slider
+  // Shows the dialog modally (GTK must be initialised) and returns how it was closed; with OK the slider
   // positions are saved before it returns. A refused write passes to the caller.
-  ModalResult ShowModal();
+  DialogResult Run();
 
-  const RiftOptionsForm& Form() const { return form_; }
+  const OptionsForm& Form() const { return form_; }
 
  private:
-  RiftOptionsForm form_;
+  OptionsForm form_;
 };
 
 // The error report: a modal message box with the program's title, a one-line summary and the error's own

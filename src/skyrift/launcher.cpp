@@ -1,6 +1,6 @@
-#include "launcher/starter_main_form.h"
+#include "skyrift/launcher.h"
 
-#include "launcher/command_line.h"
+#include "skyrift/command_line.h"
 
 namespace norvello {
 
@@ -12,10 +12,10 @@ std::filesystem::path KorvaneFile(const std::filesystem::path& own_file) {
   return KorvaneFolder(own_file) / "Korvane";
 }
 
-void TfmMain::WMStartSaver(const std::vector<std::string>& arguments) {
+void Launcher::Run(const std::vector<std::string>& arguments) {
   switch (ReadSaverCommand(arguments)) {
     case SaverCommand::kStartSaver:
-      StartSaver();
+      StartKorvaneAndWait();
       break;
     case SaverCommand::kShowOptions:
       services_.show_options();
@@ -25,7 +25,7 @@ void TfmMain::WMStartSaver(const std::vector<std::string>& arguments) {
   }
 }
 
-void TfmMain::StartSaver() {
+void Launcher::StartKorvaneAndWait() {
   // No events are handled during the pause.
   services_.sleep(kStartPause);
   if (services_.own_file.empty()) return;

@@ -1,4 +1,4 @@
-#include "launcher/process.h"
+#include "skyrift/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,12 +69,6 @@ bool SpawnedProcess::HasEnded() {
     if (result == pid_ || errno != EINTR) ended_ = true;
   }
   return true;
-}
-
-std::filesystem::path OwnProgramFile() {
-  std::error_code error;
-  std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : own;
 }
 
 }  // namespace norvello

@@ -6,8 +6,8 @@
 
 namespace norvello {
 
-// The modal results the dialog gives (the values of the dialog library it stands in for).
-enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+// How the dialog was closed.
+enum class DialogResult { kNone, kOk, kCancel };
 
 // A slider's position is an integer that always lies within its range.
 struct SliderRange {
@@ -17,13 +17,13 @@ struct SliderRange {
   constexpr int32_t Clamp(int32_t value) const { return value < min ? min : value > max ? max : value; }
 };
 
-inline constexpr SliderRange kShipsRange{2, 20};   // tbShips
-inline constexpr SliderRange kShieldRange{1, 20};  // tbShield
+inline constexpr SliderRange kShipsRange{2, 20};   // the ships slider
+inline constexpr SliderRange kShieldRange{1, 20};  // the shield slider
 
 // The settings as the dialog reads and writes them: the settings store in the program, a recorder in tests.
-class RiftSettings {
+class SettingsAccess {
  public:
-  virtual ~RiftSettings() = default;
+  virtual ~SettingsAccess() = default;
   virtual int32_t GetShipsNumber() = 0;
   virtual int32_t GetShieldEnergy() = 0;
   virtual void SetShipsNumber(int32_t value) = 0;
@@ -31,22 +31,22 @@ class RiftSettings {
   virtual void UpdateFile() = 0;
 };
 
-class RiftOptionsForm {
+class OptionsForm {
  public:
   // Loads the sliders: ships first, then shield, each clamped into its range.
-  explicit RiftOptionsForm(RiftSettings& settings);
+  explicit OptionsForm(SettingsAccess& settings);
 
   int32_t ShipsPosition() const { return ships_; }
   int32_t ShieldPosition() const { return shield_; }
   void SetShipsPosition(int32_t value) { ships_ = kShipsRange.Clamp(value); }
   void SetShieldPosition(int32_t value) { shield_ = kShieldRange.Clamp(value); }
 
-  // The end of the modal show. With OK: writes ships, then shield, then flushes the file. Any other result
+  // The end of the dialog. With OK: writes ships, then shield, then flushes the file. Any other result
   // writes nothing. A write the store refuses passes to the caller; the writes before it stay written.
-  ModalResult Close(ModalResult result);
+  DialogResult Close(DialogResult result);
 
  private:
-  RiftSettings& settings_;
+  SettingsAccess& settings_;
   int32_t ships_;
   int32_t shield_;
 };

@@ -5,16 +5,16 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "common/files.h"
 #include "common/self_test.h"
-#include "launcher/process.h"
-#include "launcher/starter_main_form.h"
-#include "settings/dialog/options_dialog.h"
-#include "settings/dialog/stored_settings.h"
-#include "settings/options.h"
+#include "settings/settings_store.h"
+#include "skyrift/gtk/options_dialog.h"
+#include "skyrift/launcher.h"
+#include "skyrift/process.h"
+#include "skyrift/stored_settings.h"
 
 namespace norvello {
 namespace {
@@ -38,10 +38,10 @@ class Toolkit {
   bool started_ = false;
 };
 
-void ShowOptions(Toolkit& toolkit, TfmRiftOptions& fmRiftOptions) {
+void ShowOptions(Toolkit& toolkit, OptionsDialog& dialog) {
   toolkit.Start();
   try {
-    fmRiftOptions.ShowModal();
+    dialog.Run();
   } catch (const std::exception& error) {
     // The user sees why the settings were not saved; the program then ends with the error.
     ShowErrorMessage("The settings could not be saved.", error.what());
@@ -52,25 +52,22 @@ void ShowOptions(Toolkit& toolkit, TfmRiftOptions& fmRiftOptions) {
 int RunSkyrift(int argc, char** argv) {
   // Before any setting is read; a failure ends the program before anything is shown.
   if (int rc = RunStartupSelfTest("skyrift")) return rc;
-  // The settings unit has nothing to do at start-up: the store is created on first use.
   g_set_application_name("Skyrift");
   Toolkit toolkit;
   SpawnStarter starter;
-  std::unique_ptr<TfmRiftOptions> fmRiftOptions;
+  // The settings, read once here: every run opens the store, and the hidden dialog loads both values.
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  StoredSettings settings(store);
+  OptionsDialog options_dialog(settings);
 
-  StarterServices services;
+  LauncherServices services;
   services.own_file = OwnProgramFile();
   services.starter = &starter;
   services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
   services.handle_pending_events = [&toolkit] { toolkit.HandlePendingEvents(); };
-  services.show_options = [&toolkit, &fmRiftOptions] { ShowOptions(toolkit, *fmRiftOptions); };
-  // The main form first; it never shows a window.
-  TfmMain fmMain(std::move(services));
-  // The dialog, hidden: creating it reads both settings, so every run opens the store.
-  StoredRiftSettings settings(Options());
-  fmRiftOptions = std::make_unique<TfmRiftOptions>(settings);
-
-  fmMain.WMStartSaver(std::vector<std::string>(argv + 1, argv + argc));
+  services.show_options = [&toolkit, &options_dialog] { ShowOptions(toolkit, options_dialog); };
+  Launcher launcher(std::move(services));
+  launcher.Run(std::vector<std::string>(argv + 1, argv + argc));
   return 0;
 }
 

@@ -1,0 +1,121 @@
+// The settings store: where its file is, what it reads, and how a write keeps the rest of the file.
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../common/scratch.h"
+#include "common/config_folder.h"
+
+namespace norvello {
+namespace {
+
+using testing::Listing;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Folder() const { return app_data_.path() / "Norvello" / "Skyrift"; }
+  std::filesystem::path File() const { return Folder() / "Skyrift.ini"; }
+
+  ScratchDir app_data_;
+};
+
+TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndTheFolderExists) {
+  const SettingsStore store(app_data_.path());
+  EXPECT_EQ(store.FileName(), File());
+  EXPECT_EQ(store.GetShipsNumber(), 4);
+  EXPECT_EQ(store.GetShieldEnergy(), 4);
+  EXPECT_TRUE(std::filesystem::is_directory(Folder()));
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(SettingsStoreTest, KeysUnderAnotherSectionAreNotRead) {
+  const SettingsStore store(app_data_.path());
+  WriteBytes(File(), "[Physics]\nShipsNumber=12\nShieldEnergy=13\n[Phisics2]\nShipsNumber=14\n");
+  EXPECT_EQ(store.GetShipsNumber(), 4);
+  EXPECT_EQ(store.GetShieldEnergy(), 4);
+}
+
+TEST_F(SettingsStoreTest, ValuesAreReadAsTheyStandOrAsFour) {
+  const SettingsStore store(app_data_.path());
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"12", 12}, {"0x10", 16},      {"$10", 16},       {"50", 50}, {"-3", -3},
+               {"+2", 2},  {"many", 4},       {"", 4},           {"0x", 4},  {"1 2", 4},
+               {"3.5", 4}, {"$FFFFFFFF", -1}, {"2147483648", 4}, {" 9 ", 9}};
+  for (const auto& c : cases) {
+    WriteBytes(File(), std::string("[Phisics]\nShipsNumber=") + c.text + "\nShieldEnergy=" + c.text + "\n");
+    EXPECT_EQ(store.GetShipsNumber(), c.value) << c.text;
+    EXPECT_EQ(store.GetShieldEnergy(), c.value) << c.text;
+  }
+}
+
+TEST_F(SettingsStoreTest, EveryReadGoesToTheFile) {
+  const SettingsStore store(app_data_.path());
+  EXPECT_EQ(store.GetShipsNumber(), 4);
+  WriteBytes(File(), "[Phisics]\nShipsNumber=9\n");
+  EXPECT_EQ(store.GetShipsNumber(), 9);
+  std::filesystem::remove(File());
+  EXPECT_EQ(store.GetShipsNumber(), 4);
+}
+
+TEST_F(SettingsStoreTest, WhatOneStoreWritesAnotherReads) {
+  SettingsStore skyrift(app_data_.path());
+  skyrift.SetShipsNumber(7);
+  skyrift.SetShieldEnergy(9);
+  skyrift.UpdateFile();
+  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=7\nShieldEnergy=9\n");
+
+  const SettingsStore korvane(app_data_.path());
+  EXPECT_EQ(korvane.GetShipsNumber(), 7);
+  EXPECT_EQ(korvane.GetShieldEnergy(), 9);
+
+  skyrift.SetShipsNumber(-3);
+  skyrift.UpdateFile();
+  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=-3\nShieldEnergy=9\n");
+  EXPECT_EQ(korvane.GetShipsNumber(), -3);
+}
+
+TEST_F(SettingsStoreTest, AWriteKeepsWhatOtherProgramsPutInTheFile) {
+  SettingsStore store(app_data_.path());
+  WriteBytes(File(),
+             "; shared\r\n[Phisics]\r\nShieldEnergy = 3\r\nColour=red\r\n\r\n[Other]\r\nShipsNumber=1\r\n");
+  store.SetShipsNumber(12);
+  store.SetShieldEnergy(5);
+  store.UpdateFile();
+  EXPECT_EQ(ReadBytes(File()),
+            "; shared\r\n[Phisics]\r\nShieldEnergy = 5\r\nColour=red\r\nShipsNumber=12\r\n\r\n[Other]\r\n"
+            "ShipsNumber=1\r\n");
+  EXPECT_EQ(Listing(Folder()), std::vector<std::string>{"Skyrift.ini"});
+}
+
+TEST_F(SettingsStoreTest, ARefusedWriteRaisesAndLeavesTheFileAlone) {
+  // The folder cannot be made where a file stands: reads give 4, a write names the file it could not write.
+  WriteBytes(app_data_.path() / "Norvello", "not a folder");
+  SettingsStore store(app_data_.path());
+  EXPECT_EQ(store.GetShipsNumber(), 4);
+  try {
+    store.SetShipsNumber(7);
+    FAIL() << "the write went through";
+  } catch (const IniFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+    EXPECT_EQ(e.FileName(), File());
+  }
+  EXPECT_EQ(ReadBytes(app_data_.path() / "Norvello"), "not a folder");
+  EXPECT_EQ(Listing(app_data_.path()), std::vector<std::string>{"Norvello"});
+}
+
+TEST_F(SettingsStoreTest, UnderAHomeTheFolderIsInItsConfigurationFolder) {
+  const std::filesystem::path home = app_data_.path() / "home";
+  const SettingsStore store(AppDataFolder(nullptr, home.c_str()));
+  EXPECT_EQ(store.FileName(), home / ".config" / "Norvello" / "Skyrift" / "Skyrift.ini");
+  EXPECT_TRUE(std::filesystem::is_directory(home / ".config" / "Norvello" / "Skyrift"));
+}
+
+}  // namespace
+}  // namespace norvello

@@ -1,0 +1,35 @@
+// Stands in for Korvane in the tests of the process start: reports how it was started, then waits until
+// the test lets it end. Its instructions, like its report, are files in its working folder, where Korvane's
+// would be:
+//   fd       holds a descriptor number of the test's; the report tells whether it is open here
+//   release  the program ends once this file exists (at most 10 s)
+//   report   written at the start: the working folder, the arguments, the descriptor
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+  std::string fd_state = "none";
+  int fd = -1;
+  if (std::ifstream in("fd"); in >> fd) {
+    in.close();
+    // The instruction's own descriptor is closed again: if it took that number, the number is free here.
+    fd_state = fcntl(fd, F_GETFD) == -1 ? "closed" : "open";
+  }
+  {
+    std::ofstream out("report");
+    out << "cwd=" << std::filesystem::current_path().string() << "\n";
+    out << "argc=" << argc << "\n";
+    out << "argv0=" << argv[0] << "\n";
+    out << "fd=" << fd_state << "\n";
+  }
+  for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release"); ++tenths) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
