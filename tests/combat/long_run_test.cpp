@@ -118,21 +118,18 @@ uint64_t StateHash(const World& w) {
   return h.Value();
 }
 
-TEST(Determinism, SameSeedSameStateDifferentSeedDifferentState) {
-  PcgRandom r1(7), r2(7), r3(8);
-  World a(1920, 1080, r1), b(1920, 1080, r2), c(1920, 1080, r3);
-  for (World* w : {&a, &b, &c}) w->ShipsNumber = 20;
-  bool ever_differed = false;
+// The world of one seed after 20,000 ticks, pinned: a change of behaviour, however repeatable, changes
+// the hash. When a change of the show is meant, record the new value and say why.
+TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
+  PcgRandom r1(7), r2(8);
+  World a(1920, 1080, r1), c(1920, 1080, r2);
+  for (World* w : {&a, &c}) w->ShipsNumber = 20;
   for (int tick = 1; tick <= 20000; ++tick) {
     FrameTick(a, NoFrameFiles);
-    FrameTick(b, NoFrameFiles);
     FrameTick(c, NoFrameFiles);
-    if (tick % 500 == 0) {
-      ASSERT_EQ(StateHash(a), StateHash(b)) << "tick " << tick;
-      ever_differed = ever_differed || StateHash(a) != StateHash(c);
-    }
   }
-  EXPECT_TRUE(ever_differed);
+  EXPECT_EQ(StateHash(a), 0xff9538353f66fabfu);
+  EXPECT_NE(StateHash(a), StateHash(c));  // the seed matters
 }
 
 // Small layers, a patterned sheet and strips: the pictures of two runs agree pixel for pixel.
@@ -163,24 +160,21 @@ void LoadPatternFrames(World& w) {
           w.CraterStrip.SetPixel(48 * k + x, y, 0x080808);
 }
 
-TEST(Determinism, SameSeedSamePictures) {
-  PcgRandom r1(99), r2(99);
-  World a(320, 240, r1), b(320, 240, r2);
-  for (World* w : {&a, &b}) {
-    w->ShipsNumber = 6;
-    Dress(*w);
-  }
-  const Image snapshot = a.Background;
-  for (int tick = 1; tick <= 3000; ++tick) {
-    FrameTick(a, LoadPatternFrames);
-    FrameTick(b, LoadPatternFrames);
-    if (tick % 100 == 0) {
-      ASSERT_EQ(StateHash(a), StateHash(b)) << "tick " << tick;
-      ASSERT_TRUE(a.Visible == b.Visible) << "tick " << tick;
-    }
-  }
-  EXPECT_TRUE(a.Background == b.Background);
-  EXPECT_FALSE(a.Background == snapshot) << "no crater in 3000 ticks";
+// The pictures of one seed after 3,000 ticks, craters included, pinned the same way.
+TEST(Determinism, ThePicturesOfAFixedSeedArePinned) {
+  PcgRandom rng(99);
+  World w(320, 240, rng);
+  w.ShipsNumber = 6;
+  Dress(w);
+  const Image snapshot = w.Background;
+  for (int tick = 1; tick <= 3000; ++tick) FrameTick(w, LoadPatternFrames);
+  EXPECT_FALSE(w.Background == snapshot) << "no crater in 3000 ticks";
+  Hasher h;
+  for (const Image* image : {&w.Background, &w.Visible})
+    for (int32_t y = 0; y < image->Height(); ++y)
+      for (int32_t x = 0; x < image->Width(); ++x) h.Add(image->GetPixel(x, y));
+  EXPECT_EQ(StateHash(w), 0xb1ef463949d0cbe5u);
+  EXPECT_EQ(h.Value(), 0x4d5681b7e8efdecc);
 }
 
 }  // namespace
