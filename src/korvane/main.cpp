@@ -38,9 +38,12 @@ int main(int argc, char** argv) {
 
   ShowSettings settings;
   try {
-    const SettingsStore store = SettingsStore::ForCurrentUser();
-    settings.ships = options.ships ? *options.ships : store.GetShipsNumber();
-    settings.shield = options.shield ? *options.shield : store.GetShieldEnergy();
+    const ShipsAndShield chosen = ChooseShipsAndShield(options, [] {
+      const SettingsStore store = SettingsStore::ForCurrentUser();
+      return ShipsAndShield{store.GetShipsNumber(), store.GetShieldEnergy()};
+    });
+    settings.ships = chosen.ships;
+    settings.shield = chosen.shield;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

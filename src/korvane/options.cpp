@@ -179,6 +179,15 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
+                                    const std::function<ShipsAndShield()>& read_stored) {
+  ShipsAndShield chosen = kHackDefaults;
+  if (!options.HackMode()) chosen = read_stored();
+  if (options.ships) chosen.ships = *options.ships;
+  if (options.shield) chosen.shield = *options.shield;
+  return chosen;
+}
+
 std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
