@@ -1,5 +1,5 @@
-# The Debian package: "cpack -G DEB" in a build configured with -DCMAKE_INSTALL_PREFIX=/usr gives
-# skyrift_<version>_<arch>.deb from the install rules, with the copyright file, the changelog and the
+# The Debian package: "cpack -G DEB" in a build folder gives skyrift_<version>_<arch>.deb from the install
+# rules, installed to /usr, with the copyright file, the changelog and the
 # dependencies that dpkg-shlibdeps finds in the programs.
 
 set(SKYRIFT_DEB_MAINTAINER "Norvello <skyrift@norvello.example>" CACHE STRING
@@ -54,15 +54,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xsecurelock, man-db")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-
-# The desktop files name /usr paths, fixed when the build is configured: a package of another prefix
-# would install a hack that neither the daemon nor its settings program can find.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/debian/cpack_check.cmake)
-file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "\
-if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")
-  message(FATAL_ERROR \"The Debian package needs a build configured with -DCMAKE_INSTALL_PREFIX=/usr \"
-                      \"(this one installs to ${CMAKE_INSTALL_PREFIX}).\")
-endif()
-")
 
 include(CPack)

@@ -3,7 +3,9 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 # The end-to-end tests drive the real programs on a private X server.
-TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver)
+TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
+  # The Debian package: built, checked, its man pages read, its enabling command run.
+  dpkg-dev lintian desktop-file-utils man-db python3)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
