@@ -133,6 +133,17 @@ if [ -z "$prefix" ]; then
 fi
 echo "ok: man skyrift, man korvane (also as Korvane) and man korvane-xscreensaver-enable show their pages"
 
+# The hack is a link: Korvane resolves it and finds its frame files beside its real file, from any
+# folder (the set-up tick loads them or the show fails). A copy without them fails, so the check can.
+mkdir -p "$WORK/empty"
+(cd "$WORK/empty" && "$prefix/usr/libexec/xscreensaver/korvane" --headless --ticks 3) >"$WORK/hack.out" 2>&1 ||
+  fail "the hack through its link does not find its frame files: $(cat "$WORK/hack.out")"
+cp "$prefix/usr/libexec/skyrift/Skyrift/Korvane" "$WORK/empty/korvane-copy"
+(cd "$WORK/empty" && ./korvane-copy --headless --ticks 3) >"$WORK/hack.out" 2>&1 &&
+  fail "a copy of Korvane without its frame files played a show"
+grep -q 'KADR1.BMP' "$WORK/hack.out" || fail "a copy without frame files said: $(cat "$WORK/hack.out")"
+echo "ok: through the link in the hack folder Korvane finds its frame files (a lone copy does not)"
+
 # --- The X screen saver, as an unprivileged user ------------------------------------------------------
 DHOME=$WORK/daemon-home
 mkdir -p "$DHOME/.config/Norvello/Skyrift"
