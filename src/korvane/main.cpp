@@ -9,6 +9,7 @@
 #include "common/self_test.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
+#include "korvane/settings_range.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
@@ -39,8 +40,12 @@ int main(int argc, char** argv) {
   ShowSettings settings;
   try {
     const SettingsStore store = SettingsStore::ForCurrentUser();
-    settings.ships = options.ships ? *options.ships : store.GetShipsNumber();
-    settings.shield = options.shield ? *options.shield : store.GetShieldEnergy();
+    const int32_t ships = options.ships ? *options.ships : store.GetShipsNumber();
+    const int32_t shield = options.shield ? *options.shield : store.GetShieldEnergy();
+    const ShipsAndShield kept = KeepInRange(ships, shield);
+    for (const std::string& note : kept.notes) std::cerr << "Korvane: " << note << '\n';
+    settings.ships = kept.ships;
+    settings.shield = kept.shield;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;
