@@ -47,6 +47,14 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
       x11::X11SaverWindow window(display, target);
       if (signals.Arrived()) return 0;
       x11::RunEventLoop(window, saver, signals);
+      if (saver.HackMode() && signals.Arrived()) {
+        // The screen-saver daemon sends SIGTERM and wants the hack gone at once, ended by that signal.
+        // Its window is its own business, so the usual goodbye to the server (detaching the shared
+        // memory, closing the connection, each a round trip behind whatever else the server is busy
+        // with) is left to the kernel and the server, which clean up after a closed connection.
+        window.LeaveForeignWindow();
+        signals.Reraise();
+      }
     }  // the screen is given back here, before any message
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     return saver.ExitCode();

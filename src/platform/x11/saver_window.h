@@ -56,6 +56,10 @@ class X11SaverWindow : public SaverWindow {
   std::optional<WindowEvent> Handle(const XEvent& event);
   // Grabs that the server refused at mapping (someone else held them) are tried again for a while.
   void RetryGrabs();
+  // A hack's last word before the process ends without its destructors: the daemon's window needs
+  // nothing back (its owner unmaps or destroys it, and the server frees what our connection held when it
+  // closes), the bare root gets its background. Waits for the server only in that last case.
+  void LeaveForeignWindow();
 
  private:
   void CreateOwnWindow();
