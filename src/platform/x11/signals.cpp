@@ -72,4 +72,9 @@ void SignalPipe::Reraise() {
   _exit(128 + first_);
 }
 
+void SignalPipe::EndAtOnceFromNow() {
+  for (int s : kSignals) std::signal(s, SIG_DFL);
+  Reraise();
+}
+
 }  // namespace norvello::x11

@@ -23,6 +23,9 @@ class SignalPipe {
   // that a signal terminates (the handlers are already gone, so a second one cannot intervene). Returns
   // only when no signal has arrived.
   void Reraise();
+  // From here on the signals have their default action again and end the process wherever it is, even
+  // in the middle of a round trip to a busy server; one that arrived before ends it now.
+  void EndAtOnceFromNow();
 
  private:
   int read_fd_ = -1;
