@@ -9,6 +9,7 @@
 #include "common/self_test.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
+#include "korvane/settings_range.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
       const SettingsStore store = SettingsStore::ForCurrentUser();
       return ShipsAndShield{store.GetShipsNumber(), store.GetShieldEnergy()};
     });
-    settings.ships = chosen.ships;
-    settings.shield = chosen.shield;
+    const KeptSettings kept = KeepInRange(chosen.ships, chosen.shield);
+    for (const std::string& note : kept.notes) std::cerr << "Korvane: " << note << '\n';
+    settings.ships = kept.ships;
+    settings.shield = kept.shield;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

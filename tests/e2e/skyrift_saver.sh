@@ -11,7 +11,7 @@ source "$here/skyrift_common.sh"
 need_tools Xvfb xdotool xwininfo cmake pgrep
 quiet_gtk
 private_settings
-trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+at_exit 'rm -rf "$WORK"'
 
 prefix=$WORK/prefix
 cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$WORK/install.log")"

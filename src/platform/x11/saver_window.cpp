@@ -123,6 +123,15 @@ X11SaverWindow::~X11SaverWindow() {
   XSync(dpy_, False);
 }
 
+void X11SaverWindow::LeaveForeignWindow() {
+  if (target_.foreign == None) return;
+  if (window_ == root_ && !destroyed_) {
+    ErrorTrap trap(dpy_);
+    XClearWindow(dpy_, window_);
+    XSync(dpy_, False);  // the one round trip: the background is back before the connection goes
+  }
+}
+
 Image X11SaverWindow::Snapshot() {
   if (target_.foreign == None) return ReadRoot(dpy_);
   if (auto shot = ReadStoredScreenshot(dpy_, window_, width_, height_)) return std::move(*shot);

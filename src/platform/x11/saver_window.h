@@ -44,6 +44,7 @@ class X11SaverWindow : public SaverWindow {
   // The loop's side.
   Display* dpy() const { return dpy_; }
   Window id() const { return window_; }
+  bool OnRoot() const { return window_ == root_; }
   bool closing() const { return closing_; }
   bool timer_enabled() const { return timer_enabled_; }
   Clock::time_point next_tick() const { return next_tick_; }
@@ -56,6 +57,10 @@ class X11SaverWindow : public SaverWindow {
   std::optional<WindowEvent> Handle(const XEvent& event);
   // Grabs that the server refused at mapping (someone else held them) are tried again for a while.
   void RetryGrabs();
+  // A hack's last word before a signal ends the process without its destructors: a daemon's window
+  // needs nothing back (its owner unmaps or destroys it, and the server frees what our connection held
+  // when it closes), the bare root gets its background back (one round trip).
+  void LeaveForeignWindow();
 
  private:
   void CreateOwnWindow();
