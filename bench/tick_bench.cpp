@@ -23,7 +23,7 @@ std::unique_ptr<Show> WarmShow(int32_t w, int32_t h, int32_t ships, bool full) {
   s.ships = ships;
   s.frames_fallback_dir = KORVANE_DIR;
   auto show = std::make_unique<Show>(s);
-  show->Start(BuiltInDesktop(w, h), 2026);
+  show->Start(BuiltInDesktop(w, h), 2026, 1);
   for (int i = 0; i < kWarmUpTicks; ++i) show->Tick();
   show->world().Damage.FullRedraw = full;
   return show;

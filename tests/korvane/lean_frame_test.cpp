@@ -45,8 +45,8 @@ TEST_P(LeanFrameTest, SameFramesAsTheFullCompositionAfterEveryTick) {
   constexpr int kTicks = 10000;
   Show full(Settings(true));
   Show lean(Settings(false));
-  full.Start(Desktop(kW, kH), GetParam().seed);
-  lean.Start(Desktop(kW, kH), GetParam().seed);
+  full.Start(Desktop(kW, kH), GetParam().seed, 1);
+  lean.Start(Desktop(kW, kH), GetParam().seed, 1);
   // What a window presenting only the changed parts would show.
   Image screen = Desktop(kW, kH);
 

@@ -30,6 +30,7 @@ class FakeShow : public ShowPort {
     std::vector<std::string>* log = nullptr;
     std::vector<Image> snapshots;
     std::vector<uint64_t> seeds;
+    std::vector<int32_t> scales;
     int ticks = 0;
     // Per tick: nothing, or the error the tick raises.
     std::deque<std::function<void()>> failures;
@@ -37,10 +38,11 @@ class FakeShow : public ShowPort {
 
   explicit FakeShow(Record& record) : r_(record) {}
 
-  void Start(Image snapshot, uint64_t seed) override {
+  void Start(Image snapshot, uint64_t seed, int32_t scale) override {
     if (r_.log) r_.log->push_back("Start");
     r_.snapshots.push_back(snapshot);
     r_.seeds.push_back(seed);
+    r_.scales.push_back(scale);
     if (visible_.IsExternal())
       visible_.CopyPixelsFrom(snapshot);
     else
