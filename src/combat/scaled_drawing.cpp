@@ -10,9 +10,9 @@ namespace {
 // Where `from` (in src) lands on dst when its top-left corner is the world pixel (dx, dy): the part of
 // `from` inside src, and the screen columns that part covers inside dst.
 struct Placement {
-  Rect src;               // the source pixels that are drawn at all, a part of `from`
-  int32_t x_begin = 0;    // the screen column where source column src.Left starts (may be outside dst)
-  int32_t col0 = 0;       // the screen columns drawn, clipped to dst
+  Rect src;             // the source pixels that are drawn at all, a part of `from`
+  int32_t x_begin = 0;  // the screen column where source column src.Left starts (may be outside dst)
+  int32_t col0 = 0;     // the screen columns drawn, clipped to dst
   int32_t col1 = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/x11/density.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <algorithm>

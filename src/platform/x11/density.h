@@ -2,11 +2,12 @@
 // from what the user set (GDK_SCALE, the Xft.dpi resource), else from the screen's physical size.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// Xlib's display, declared as Xlib declares it, so that this header brings none of Xlib's macros along.
+typedef struct _XDisplay Display;
 
 namespace norvello::x11 {
 
@@ -16,7 +17,7 @@ struct DensityFacts {
   std::optional<std::string> xft_dpi;    // the Xft.dpi resource of the server's resource database
   int width_px = 0;                      // the X screen, in pixels
   int height_px = 0;
-  int width_mm = 0;                      // and in millimetres, as the server reports it (0: unknown)
+  int width_mm = 0;  // and in millimetres, as the server reports it (0: unknown)
   int height_mm = 0;
 };
 
