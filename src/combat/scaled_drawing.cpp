@@ -32,22 +32,27 @@ bool Place(const Image& dst, int32_t dx, const Image& src, const Rect& from, int
 }
 
 // One source row into one screen row: each source pixel `keep` accepts goes into its block's columns
-// through `op`.
-template <class Keep, class Op>
-void BlockRow(uint32_t* dst, const uint32_t* src, const Placement& p, int32_t s, Keep keep, Op op) {
-  if (s == 1) {
-    // Placed columns lie wholly inside dst.
-    for (int32_t c = 0; c < p.src.Width(); ++c)
-      if (keep(src[c])) op(dst[p.x_begin + c], src[c]);
-    return;
-  }
-  int32_t x = p.x_begin;
-  for (int32_t c = 0; c < p.src.Width(); ++c, x += s) {
+// through `op`. Only the first and the last block can be cut by dst's edges; the blocks between are
+// written whole, `s` words each (a constant where kS is not 0, so that the compiler unrolls them).
+template <int32_t kS, class Keep, class Op>
+void BlockRow(uint32_t* dst, const uint32_t* src, const Placement& p, int32_t runtime_s, Keep keep, Op op) {
+  const int32_t s = kS != 0 ? kS : runtime_s;
+  const int32_t n = p.src.Width();
+  auto cut = [&](int32_t c) {
     const uint32_t v = src[c];
-    if (!keep(v)) continue;
+    if (!keep(v)) return;
+    const int32_t x = p.x_begin + c * s;
     const int32_t x0 = std::max(x, p.col0), x1 = std::min(x + s, p.col1);
     for (int32_t k = x0; k < x1; ++k) op(dst[k], v);
+  };
+  cut(0);
+  uint32_t* d = dst + p.x_begin + s;
+  for (int32_t c = 1; c < n - 1; ++c, d += s) {
+    const uint32_t v = src[c];
+    if (!keep(v)) continue;
+    for (int32_t k = 0; k < s; ++k) op(d[k], v);
   }
+  if (n > 1) cut(n - 1);
 }
 
 // Draws the placed source rows; row `r` of `from` goes to world row dy + r, or dy + (height - 1 - r)
@@ -59,7 +64,21 @@ void Blocks(Image& dst, int32_t dy, const Image& src, const Rect& from, const Pl
     const int32_t world_row = mirrored ? dy + (from.Bottom - 1 - sr) : dy + (sr - from.Top);
     const int32_t y0 = std::max(world_row * s, 0), y1 = std::min(world_row * s + s, dst.Height());
     const uint32_t* row = src.Row(sr) + p.src.Left;
-    for (int32_t y = y0; y < y1; ++y) BlockRow(dst.Row(y), row, p, s, keep, op);
+    for (int32_t y = y0; y < y1; ++y) {
+      switch (s) {
+        case 1:
+          BlockRow<1>(dst.Row(y), row, p, s, keep, op);
+          break;
+        case 2:
+          BlockRow<2>(dst.Row(y), row, p, s, keep, op);
+          break;
+        case 3:
+          BlockRow<3>(dst.Row(y), row, p, s, keep, op);
+          break;
+        default:
+          BlockRow<0>(dst.Row(y), row, p, s, keep, op);
+      }
+    }
   }
 }
 
@@ -107,8 +126,9 @@ void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Re
   }
   Placement p;
   if (!Place(dst, dx, src, from, s, p)) return;
+  // Black changes nothing: skipping it spares s x s words of the mostly black effect frames.
   Blocks(
-      dst, dy, src, from, p, s, /*mirrored=*/false, [](uint32_t) { return true; },
+      dst, dy, src, from, p, s, /*mirrored=*/false, [](uint32_t v) { return v != 0; },
       [](uint32_t& d, uint32_t v) { d |= v; });
 }
 
