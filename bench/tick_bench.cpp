@@ -116,7 +116,9 @@ struct SpriteScene {
     back.SetSize(3840, 2160);
   }
   // The i-th ship: a frame of the sheet and a place on the screen (world pixels).
-  static Rect ShipFrame(int i) { return {32 * (i % 10), 32 * (i % 16), 32 * (i % 10) + 32, 32 * (i % 16) + 32}; }
+  static Rect ShipFrame(int i) {
+    return {32 * (i % 10), 32 * (i % 16), 32 * (i % 10) + 32, 32 * (i % 16) + 32};
+  }
   static Rect BlastFrame(int i) { return {64 * (i % 10), 0, 64 * (i % 10) + 64, 64}; }
   static int32_t X(int i) { return 37 + 83 * i; }
   static int32_t Y(int i) { return 29 + 47 * i; }
