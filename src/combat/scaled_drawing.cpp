@@ -136,6 +136,18 @@ void DrawSpriteMirrored(Image& dst, int32_t dx, int32_t dy, const Image& src, co
   Placement p;
   if (!Place(dst, dx, src, from, s, p)) return;
   // Pixel for pixel as with GetPixel and SetPixel, on the stored words: black is 0 in both layouts.
+  if (s == 1) {
+    // The common case, as plain as it can be: placed columns lie wholly inside dst.
+    for (int32_t sr = p.src.Top; sr < p.src.Bottom; ++sr) {
+      const int32_t y = dy + (from.Bottom - 1 - sr);
+      if (y < 0 || y >= dst.Height()) continue;
+      const uint32_t* row = src.Row(sr) + p.src.Left;
+      uint32_t* out = dst.Row(y) + p.x_begin;
+      for (int32_t c = 0; c < p.src.Width(); ++c)
+        if (row[c] != 0) out[c] = row[c];
+    }
+    return;
+  }
   Blocks(
       dst, dy, src, from, p, s, /*mirrored=*/true, [](uint32_t v) { return v != 0; },
       [](uint32_t& d, uint32_t v) { d = v; });
