@@ -23,6 +23,7 @@ struct KorvaneOptions {
   std::optional<int32_t> ships;  // replace the stored settings for this run
   std::optional<int32_t> shield;
   bool full_redraw = false;  // compose every frame over the whole screen, for comparison
+  std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
   // On a display.
   // The first argument that is not an option: "/s" (any letter case) or the number of a window to notify

@@ -80,6 +80,10 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--window-id", "w"},
       {"--trace", "t.jsonl"},  // a recorder's option
       {"--full-redraw=yes"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "-2"},
+      {"--scale", "1.5"},
       // With --headless.
       {"--headless"},
       {"--headless", "--ticks", "5", "--bogus"},
@@ -104,6 +108,7 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--headless", "--ticks", "5", "--background"},
       {"--headless", "--ticks", "5", "--background="},
       {"--headless", "--ticks", "5", "--frame-out", "frame.gif"},
+      {"--headless", "--ticks", "5", "--scale", "0"},
   };
   for (const auto& args : bad) {
     std::string shown;
@@ -117,6 +122,14 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
   }
+}
+
+TEST(CommandLine, TheScaleGoesWithBothModes) {
+  EXPECT_FALSE(Parse({}).scale);
+  EXPECT_EQ(Parse({"--scale", "2"}).scale, 2);
+  EXPECT_EQ(Parse({"/s", "--scale=16"}).scale, 16);
+  EXPECT_EQ(Parse({"--headless", "--ticks", "1", "--scale", "1"}).scale, 1);
+  EXPECT_EQ(Parse({"--headless", "--ticks", "1", "--scale=3"}).scale, 3);
 }
 
 TEST(CommandLine, HeadlessOptionsAreReadInBothSpellings) {
@@ -146,9 +159,9 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(Parse({"--version"}).version);
   // The usage names every option of the table, the recorder's among them.
   const std::string usage = Usage();
-  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--root",
-                           "--window-id", "--headless", "--size", "--ticks", "--background", "--trace",
-                           "--frame-out", "--frames-dir", "--help", "--version"})
+  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--scale",
+                           "--root", "--window-id", "--headless", "--size", "--ticks", "--background",
+                           "--trace", "--frame-out", "--frames-dir", "--help", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

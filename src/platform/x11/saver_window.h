@@ -33,6 +33,7 @@ class X11SaverWindow : public SaverWindow {
 
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
+  int32_t DensityScale() const override { return density_scale_; }
   Image Snapshot() override;
   void BindVisible(Image& image) override;
   bool Present(const Image& image, const std::vector<Rect>& regions) override;
@@ -74,6 +75,7 @@ class X11SaverWindow : public SaverWindow {
   int depth_ = 0;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t density_scale_ = 1;  // of the window's screen, read once
   EventAtoms atoms_;
   std::unique_ptr<Presenter> presenter_;
   Image* bound_ = nullptr;
