@@ -104,6 +104,12 @@ TEST_F(IniFileTest, AWriteKeepsTheFileModeAndFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(File()));
   EXPECT_EQ(ReadBytes(elsewhere / "real.ini"), "[Phisics]\nShipsNumber=3\n");
   EXPECT_EQ(Listing(elsewhere), std::vector<std::string>{"real.ini"});
+
+  // Linked before the file was ever written: the link stays, and the file behind it is made.
+  std::filesystem::remove(elsewhere / "real.ini");
+  IniFile(File()).WriteString("Phisics", "ShipsNumber", "4");
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
+  EXPECT_EQ(ReadBytes(elsewhere / "real.ini"), "[Phisics]\nShipsNumber=4\n");
 }
 
 TEST_F(IniFileTest, BadNamesAreRefusedBeforeTouchingTheFile) {
