@@ -100,6 +100,13 @@ std::optional<int32_t> ParseDecimal(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+// The line end to give a last line that had none. A carriage return that ends its text belongs to the
+// text (a value "1\r" is no number); a plain "\n" after it would turn it into a line end, so it gets a
+// "\r\n" of its own.
+std::string EndAfter(std::string_view text, const std::string& eol) {
+  return text.ends_with('\r') ? "\r\n" : eol;
+}
+
 }  // namespace
 
 struct IniDocument::Place {
@@ -195,12 +202,15 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
   if (place.section_end) {
     Line& last = lines_[*place.section_end];
     std::string end = eol;
-    if (last.end.empty()) std::swap(last.end, end);
+    if (last.end.empty()) {
+      last.end = EndAfter(last.text, eol);
+      end.clear();  // the text still ends without a line end
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*place.section_end) + 1, {entry, end});
     return;
   }
   if (!lines_.empty()) {
-    if (lines_.back().end.empty()) lines_.back().end = eol;
+    if (lines_.back().end.empty()) lines_.back().end = EndAfter(lines_.back().text, eol);
     if (!Trim(lines_.back().text).empty()) lines_.push_back({"", eol});
   }
   lines_.push_back({"[" + std::string(section) + "]", eol});

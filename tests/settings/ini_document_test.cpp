@@ -147,6 +147,33 @@ TEST(IniDocument, SettingAValueChangesOnlyItsLine) {
   }
 }
 
+TEST(IniDocument, ALastLineEndingInACarriageReturnKeepsItsMeaning) {
+  // Without a line feed the carriage return is part of the text: "1\r" is no number. Adding a line after it
+  // must not turn it into a line end.
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"key before a new key", "[Phisics]\nA=1\r", "[Phisics]\nA=1\r\r\nB=7"},
+      {"key before a new section", "[Other]\nA=1\r", "[Other]\nA=1\r\r\n\n[Phisics]\nB=7\n"},
+      {"header before a new key", "[Phisics]\r", "[Phisics]\r\r\nB=7"},
+      {"key with a crlf file", "[Phisics]\r\nA=1\r", "[Phisics]\r\nA=1\r\r\nB=7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniDocument before(c.before);
+    IniDocument ini(c.before);
+    ini.SetValue("Phisics", "B", "7");
+    EXPECT_EQ(ini.Text(), c.after);
+    const IniDocument reread(ini.Text());
+    for (const char* section : {"Phisics", "Other"})
+      EXPECT_EQ(reread.Value(section, "A"), before.Value(section, "A")) << section;
+    EXPECT_EQ(reread.ReadInteger("Phisics", "A", 4), 4);
+    EXPECT_EQ(reread.ReadInteger("Phisics", "B", 4), 7);
+  }
+}
+
 TEST(IniDocument, EntriesThatWouldChangeOtherLinesAreRefused) {
   const std::string text = "[Phisics]\r\nShipsNumber=1\r\n";
   IniDocument ini(text);
