@@ -55,9 +55,15 @@ Entry Classify(const std::string& line) {
   return e;
 }
 
-void CheckText(std::string_view text, std::string_view forbidden, bool may_be_empty, const char* what) {
-  if (text.find_first_of(forbidden) != std::string_view::npos || (!may_be_empty && Trim(text).empty()))
-    throw std::invalid_argument(std::string("Bad INI ") + what + ": \"" + std::string(text) + "\"");
+// A name must read back as itself: not empty, no blanks around it (reading trims them), and for a key no
+// first character that makes its line a comment or a header. A NUL anywhere would make the file no text.
+void CheckText(std::string_view text, std::string_view forbidden, bool is_name, std::string_view first_not,
+               const char* what) {
+  const bool bad = text.find_first_of(forbidden) != std::string_view::npos ||
+                   text.find('\0') != std::string_view::npos ||
+                   (is_name && (text.empty() || Trim(text) != text)) ||
+                   (!text.empty() && first_not.find(text.front()) != std::string_view::npos);
+  if (bad) throw std::invalid_argument(std::string("Bad INI ") + what + ": \"" + std::string(text) + "\"");
 }
 
 std::optional<int32_t> ParseHex(std::string_view digits) {
@@ -184,9 +190,9 @@ std::string IniDocument::LineEnd() const {
 }
 
 void IniDocument::CheckEntry(std::string_view section, std::string_view key, std::string_view value) {
-  CheckText(section, "\r\n]", false, "section");
-  CheckText(key, "\r\n=", false, "key");
-  CheckText(value, "\r\n", true, "value");
+  CheckText(section, "\r\n]", true, "", "section");
+  CheckText(key, "\r\n=", true, ";#[", "key");
+  CheckText(value, "\r\n", false, "", "value");
 }
 
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {

@@ -177,10 +177,48 @@ TEST(IniDocument, ALastLineEndingInACarriageReturnKeepsItsMeaning) {
 TEST(IniDocument, EntriesThatWouldChangeOtherLinesAreRefused) {
   const std::string text = "[Phisics]\r\nShipsNumber=1\r\n";
   IniDocument ini(text);
-  EXPECT_THROW(ini.SetValue("Phisics", "ShipsNumber", "1\n[X]"), std::invalid_argument);
-  EXPECT_THROW(ini.SetValue("Phi]sics", "ShipsNumber", "1"), std::invalid_argument);
-  EXPECT_THROW(ini.SetValue("Phisics", "A=B", "1"), std::invalid_argument);
-  EXPECT_EQ(ini.Text(), text);
+  using namespace std::string_literals;
+  const struct {
+    std::string section, key, value;
+  } refused[] = {
+      {"Phisics", "ShipsNumber", "1\n[X]"},
+      {"Phi]sics", "ShipsNumber", "1"},
+      {"Phisics", "A=B", "1"},
+      // Names that would not read back as themselves.
+      {" Phisics", "A", "1"},
+      {"Phisics ", "A", "1"},
+      {"Phisics", "A ", "1"},
+      {"Phisics", "\tA", "1"},
+      {"Phisics", ";A", "1"},  // a comment
+      {"Phisics", "#A", "1"},
+      {"Phisics", "[A]B", "1"},  // a header of section "A"
+      {"Phisics", "[A", "1"},
+      // A file with a NUL is no text: no reader would take it again.
+      {"Phi\0sics"s, "A", "1"},
+      {"Phisics", "A\0"s, "1"},
+      {"Phisics", "A", "1\0"s},
+  };
+  for (const auto& c : refused) {
+    EXPECT_THROW(ini.SetValue(c.section, c.key, c.value), std::invalid_argument) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.Text(), text);
+  }
+  // Close to those, but fine.
+  const struct {
+    std::string section, key, value;
+  } taken[] = {{"Phisics", "A;B", "1"},
+               {"Phisics", "A[1]", "2"},
+               {"My [section", "A B", " v w "},
+               {"; not a comment", "k", ""},
+               {"Phisics", "A#", "#"}};
+  for (const auto& c : taken) {
+    ini.SetValue(c.section, c.key, c.value);
+    const IniDocument reread(ini.Text());
+    const size_t first = c.value.find_first_not_of(' ');
+    const std::string trimmed =
+        first == std::string::npos ? "" : c.value.substr(first, c.value.find_last_not_of(' ') - first + 1);
+    EXPECT_EQ(reread.Value(c.section, c.key), trimmed) << c.section << "/" << c.key;
+    EXPECT_EQ(reread.Value("Phisics", "ShipsNumber"), "1") << c.section << "/" << c.key;
+  }
 }
 
 }  // namespace
