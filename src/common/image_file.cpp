@@ -130,15 +130,19 @@ std::pair<int64_t, int64_t> CheckBmpHeader(const Bytes& b, const ImageLimits& li
   return {width, rows};
 }
 
-// Walks the chunks before stb does: a chunk longer than the format allows (2^31 - 1 bytes) or reaching
-// past the end of the file is refused here, where stb would fail without a reason. Empty data chunks are
+// Walks the chunks before stb does: a chunk longer than the format allows (2^31 - 1 bytes), reaching past
+// the end of the file or missing its end chunk is refused here, where stb would fail without a reason or
+// read past the end. Empty data chunks are
 // valid but add nothing; they are left out of `kept`, because stb copies an empty first one through a
 // null pointer. `kept` stays empty when nothing was left out.
 void CheckPngChunks(const Bytes& b, std::string& kept) {
   static constexpr uint32_t kMaxChunk = 0x7FFFFFFF;
   size_t at = 8;
   size_t copied = 0;  // of the bytes before `at`, when something was left out
-  while (b.size - at >= 12) {
+  bool ended = false;
+  while (!ended) {
+    // stb would read a cut-off chunk, an empty data chunk among them, from the zeros past the end.
+    if (b.size - at < 12) throw b.Error("is truncated: it ends inside a chunk or before the end chunk");
     const uint32_t length = b.U32BigEndian(at);
     const std::string type(reinterpret_cast<const char*>(b.data + at + 4), 4);
     const std::string named = std::all_of(type.begin(), type.end(),
@@ -156,7 +160,7 @@ void CheckPngChunks(const Bytes& b, std::string& kept) {
       copied = end;
     }
     at = end;
-    if (type == "IEND") break;
+    ended = type == "IEND";
   }
   if (copied > 0) kept.append(reinterpret_cast<const char*>(b.data + copied), b.size - copied);
 }

@@ -141,6 +141,9 @@ TEST_F(ImageIoTest, HeadersThatPromiseWhatTheFileCannotHoldAreRefusedWithTheReas
       {"chunk_past_end.png", PngStart(3, 2) + PngChunk("IDAT", zlib, zlib.size() + 100) + PngEnd(),
        "is truncated"},
       {"no_data.png", PngStart(3, 2) + PngEnd(), "cannot decode"},
+      // An empty data chunk cut off before its checksum: stb copied it through a null pointer.
+      {"cut_empty_chunk.png", PngStart(3, 2) + PngChunk("IDAT", "").substr(0, 8) + "xB", "is truncated"},
+      {"no_end.png", PngStart(3, 2) + PngChunk("IDAT", zlib), "is truncated"},
       // The compression field is unsigned: 2^31 and more passed as "none" and skipped the length check.
       {"compression_2^31.bmp", BmpWith(kBmpCompression, 0x80000000), "compression 2147483648"},
       {"compression_max.bmp", BmpWith(kBmpCompression, 0xFFFFFFFF), "compression 4294967295"},
