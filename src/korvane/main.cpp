@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
   ShowSettings settings;
   try {
-    const SettingsStore store = SettingsStore::ForCurrentUser(SettingsAccess::kRead);
+    const SettingsStore store = SettingsStore::ForCurrentUser(StoreAccess::kRead);
     settings.ships = options.ships ? *options.ships : store.GetShipsNumber();
     settings.shield = options.shield ? *options.shield : store.GetShieldEnergy();
   } catch (const std::exception& e) {

@@ -25,18 +25,17 @@ void MakeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const std::filesystem::path& app_data, SettingsAccess access)
+SettingsStore::SettingsStore(const std::filesystem::path& app_data, StoreAccess access)
     : ini_file_(Folder(app_data) / "Skyrift.ini"), access_(access) {
-  if (access_ == SettingsAccess::kReadWrite) MakeFolder(Folder(app_data));
+  if (access_ == StoreAccess::kReadWrite) MakeFolder(Folder(app_data));
 }
 
-SettingsStore SettingsStore::ForCurrentUser(SettingsAccess access) {
+SettingsStore SettingsStore::ForCurrentUser(StoreAccess access) {
   return SettingsStore(AppDataFolder(), access);
 }
 
 void SettingsStore::MakeFolderToWrite() {
-  if (access_ == SettingsAccess::kRead)
-    throw IniFileError(FileName(), "the settings are open for reading only");
+  if (access_ == StoreAccess::kRead) throw IniFileError(FileName(), "the settings are open for reading only");
   MakeFolder(FileName().parent_path());
 }
 

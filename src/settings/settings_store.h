@@ -10,18 +10,17 @@
 namespace norvello {
 
 // Korvane only reads the settings; reading makes nothing on the disk.
-enum class SettingsAccess { kRead, kReadWrite };
+enum class StoreAccess { kRead, kReadWrite };
 
 class SettingsStore {
  public:
   // "<app_data>/Norvello/Skyrift/Skyrift.ini". For kReadWrite the folder is created with its parents now
   // and again before each write (a failure there shows as a refused write); for kRead nothing is created
   // and every write is refused.
-  explicit SettingsStore(const std::filesystem::path& app_data,
-                         SettingsAccess access = SettingsAccess::kReadWrite);
+  explicit SettingsStore(const std::filesystem::path& app_data, StoreAccess access = StoreAccess::kReadWrite);
   // The current user's store: AppDataFolder(); throws CheckError "Failed to find folder path" when there
   // is none.
-  static SettingsStore ForCurrentUser(SettingsAccess access = SettingsAccess::kReadWrite);
+  static SettingsStore ForCurrentUser(StoreAccess access = StoreAccess::kReadWrite);
 
   const std::filesystem::path& FileName() const;
 
@@ -37,7 +36,7 @@ class SettingsStore {
   void MakeFolderToWrite();
 
   IniFile ini_file_;
-  SettingsAccess access_;
+  StoreAccess access_;
 };
 
 }  // namespace norvello

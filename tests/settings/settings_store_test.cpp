@@ -112,7 +112,7 @@ TEST_F(SettingsStoreTest, ARefusedWriteRaisesAndLeavesTheFileAlone) {
 
 TEST_F(SettingsStoreTest, AStoreForReadingMakesNothingOnTheDisk) {
   // Korvane, run alone, left an empty settings folder in the user's home.
-  const SettingsStore reader(app_data_.path(), SettingsAccess::kRead);
+  const SettingsStore reader(app_data_.path(), StoreAccess::kRead);
   EXPECT_EQ(reader.FileName(), File());
   EXPECT_EQ(reader.GetShipsNumber(), 4);
   EXPECT_EQ(reader.GetShieldEnergy(), 4);
@@ -122,7 +122,7 @@ TEST_F(SettingsStoreTest, AStoreForReadingMakesNothingOnTheDisk) {
   writer.SetShipsNumber(11);
   EXPECT_EQ(reader.GetShipsNumber(), 11);
 
-  SettingsStore refused(app_data_.path(), SettingsAccess::kRead);
+  SettingsStore refused(app_data_.path(), StoreAccess::kRead);
   try {
     refused.SetShieldEnergy(5);
     FAIL() << "a store for reading wrote";
