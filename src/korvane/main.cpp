@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   ShowSettings settings;
   try {
     const ShipsAndShield chosen = ChooseShipsAndShield(options, [] {
-      const SettingsStore store = SettingsStore::ForCurrentUser();
+      const SettingsStore store = SettingsStore::ForCurrentUser(StoreAccess::kRead);
       return ShipsAndShield{store.GetShipsNumber(), store.GetShieldEnergy()};
     });
     const KeptSettings kept = KeepInRange(chosen.ships, chosen.shield);
