@@ -39,7 +39,8 @@ T Number(const std::string& name, const std::string& text) {
 
 std::filesystem::path FileName(const std::string& name, const std::string& text) {
   if (text.empty()) throw UsageError(name + " needs a file name");
-  return text;
+  // The command line is UTF-8 (ProgramArguments); on POSIX systems the bytes pass unchanged.
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 void ParseSize(const std::string& name, const std::string& text, KorvaneOptions& o) {
