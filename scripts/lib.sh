@@ -4,6 +4,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3
   libgtest-dev libgmock-dev libbenchmark-dev)
 # The end-to-end tests drive the real programs on a private X server.
 TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver)
+# The Windows programs: cross-built with mingw-w64 (GoogleTest from its sources) and run under Wine.
+WINDOWS_PACKAGES=(mingw-w64 wine wine64 googletest libstb-dev cmake ninja-build)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -27,4 +29,21 @@ build() {
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# with_wine DIR COMMAND...: runs the command with the Wine prefix DIR/wine and one wineserver kept for the
+# whole run (a Wine started afresh for every test costs seconds). Wine's messages are off; its server
+# holds none of our output open, so that a pipe reading this script's output ends with it.
+with_wine() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  export WINEPREFIX=$PWD/$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineserver -p </dev/null >/dev/null 2>&1
+  # Made once, before anything runs in it.
+  wine wineboot -i </dev/null >/dev/null 2>&1 || true
+  local rc=0
+  "$@" || rc=$?
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  return "$rc"
 }

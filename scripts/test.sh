@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test through CTest, the end-to-end tests under their own Xvfb included.
+# Builds everything and runs every test through CTest, the end-to-end tests under their own Xvfb included;
+# then the same for the Windows build under Wine.
 # SKYRIFT_SANITIZE=1 runs the whole suite a second time on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -11,6 +12,16 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # The options are given each time: a build folder configured by run.sh has no tests in its cache.
 build build -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=ON -DSKYRIFT_SANITIZE=OFF
 (cd build && ctest --output-on-failure --no-tests=error -j2)
+
+# The Windows programs, cross-built with mingw-w64; their unit tests and the recorder run under Wine.
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+# (Run through with_wine, where a failing command does not end the script by itself.)
+windows_tests() {
+  build build-win -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=OFF ||
+    return 1
+  (cd build-win && ctest --output-on-failure --no-tests=error -j2)
+}
+with_wine build-win windows_tests
 
 if [ "${SKYRIFT_SANITIZE:-0}" = 1 ]; then
   build build-sanitize -DSKYRIFT_TESTS=ON -DSKYRIFT_SANITIZE=ON -DSKYRIFT_BENCH=OFF
