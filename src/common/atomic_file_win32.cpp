@@ -76,7 +76,8 @@ void ReplaceFileAtomically(const fs::path& file, std::string_view content) {
   } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     throw Failed(ERROR_ACCESS_DENIED);
   }
-  const std::wstring stem = L"." + target.filename().wstring() + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+  const std::wstring stem =
+      L"." + target.filename().wstring() + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
   fs::path temp;
   HANDLE raw = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
@@ -100,8 +101,8 @@ void ReplaceFileAtomically(const fs::path& file, std::string_view content) {
   if (!::FlushFileBuffers(handle.get())) throw fail();
   if (!handle.Close()) throw fail();
   // The attributes a user can set (hidden, system, archive...) stay those of the old file.
-  constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
-                          FILE_ATTRIBUTE_SYSTEM;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SYSTEM;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0 &&
       !::SetFileAttributesW(temp.c_str(), attributes & kKept))
     throw fail();
@@ -116,8 +117,9 @@ void FlushFileToDisk(const fs::path& file) {
   // disk: every replacement is flushed before it takes the file's place.
   if (attributes == INVALID_FILE_ATTRIBUTES && Missing(::GetLastError())) return;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return;
-  Handle handle(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle handle(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (handle.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (Missing(error)) return;

@@ -36,18 +36,21 @@ std::string ReadFileBounded(const std::filesystem::path& file, std::uintmax_t ma
   using Kind = FileReadError::Kind;
   // Backup semantics let a folder open too, so that it is named as one; a pipe or a device opens without
   // waiting and is refused by its type below.
-  Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle handle(::CreateFileW(file.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (handle.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
       throw FileReadError(Kind::kMissing, SystemErrorText(error));
     throw Failed(error);
   }
-  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) throw FileReadError(Kind::kNotRegular, "it is not a regular file");
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK)
+    throw FileReadError(Kind::kNotRegular, "it is not a regular file");
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle.get(), &info)) throw Failed(::GetLastError());
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw FileReadError(Kind::kNotRegular, "it is a folder");
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    throw FileReadError(Kind::kNotRegular, "it is a folder");
   const std::uintmax_t size = (std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   const std::string too_large = "it is larger than " + std::to_string(max_bytes) + " bytes";
   if (size > max_bytes) throw FileReadError(Kind::kTooLarge, too_large);

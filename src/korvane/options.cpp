@@ -110,7 +110,8 @@ const OptionSpec kOptions[] = {
     {"--frames-dir", nullptr, "DIR", kHeadless, "write every frame as a numbered PNG into DIR",
      [](KorvaneOptions& o, S n, S v) { o.frames_dir = FileName(n, v); }},
     {"--help", nullptr, nullptr, kBoth, "show this text", [](KorvaneOptions& o, S, S) { o.help = true; }},
-    {"--version", nullptr, nullptr, kBoth, "show the version", [](KorvaneOptions& o, S, S) { o.version = true; }},
+    {"--version", nullptr, nullptr, kBoth, "show the version",
+     [](KorvaneOptions& o, S, S) { o.version = true; }},
 };
 
 const OptionSpec* Find(std::string_view name) {

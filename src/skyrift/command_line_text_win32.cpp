@@ -7,8 +7,8 @@
 namespace norvello {
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
+  return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {

@@ -20,7 +20,8 @@ class CreateProcessStarter final : public ProcessStarter {
 // is seen, or when this is destroyed; a process still running then is left to run.
 class CreatedProcess final : public StartedProcess {
  public:
-  CreatedProcess(void* process, void* thread, unsigned long id) : process_(process), thread_(thread), id_(id) {}
+  CreatedProcess(void* process, void* thread, unsigned long id)
+      : process_(process), thread_(thread), id_(id) {}
   ~CreatedProcess() override;
   CreatedProcess(const CreatedProcess&) = delete;
   CreatedProcess& operator=(const CreatedProcess&) = delete;

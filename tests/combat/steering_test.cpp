@@ -273,7 +273,8 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
   // The library's sine at run time, as the ship's: the compiler would work sin(pi) out exactly, and
   // mingw-w64's x87 fsin is off in the fifth digit there.
   volatile double pi = kPi;
-  const double sx = 1.34 * std::cos(pi) + 1.34 * std::cos(0.0), sy = 1.34 * std::sin(pi) + 1.34 * std::sin(0.0);
+  const double sx = 1.34 * std::cos(pi) + 1.34 * std::cos(0.0),
+               sy = 1.34 * std::sin(pi) + 1.34 * std::sin(0.0);
   EXPECT_EQ(still.Speed, std::sqrt(sx * sx + sy * sy));
 
   // A step of exactly nothing leaves no speed at all: the ship gets 0.2 to move on with.

@@ -1,8 +1,7 @@
 // Replacing a file whole on Windows: the new bytes or the old file, never a mixture and never a temporary
 // file left; the old file's attributes kept.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -67,8 +66,8 @@ TEST_F(AtomicFileTest, WorksInAFolderWhoseNameIsNotAscii) {
 TEST_F(AtomicFileTest, ARefusedReplacementKeepsTheOldFileAndLeavesNothingBehind) {
   WriteBytes(File(), "old");
   // Another program holds the file open and lets no one delete or rename it.
-  const HANDLE holder = ::CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE holder = ::CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(Refusal([&] { ReplaceFileAtomically(File(), "new"); }).empty());
   ::CloseHandle(holder);

@@ -1,8 +1,7 @@
 // The application-data folder on Windows: the shell's folder, and the error for a folder it does not know.
+#include <gtest/gtest.h>
 #include <shlobj.h>
 #include <windows.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 

@@ -1,8 +1,7 @@
 // Reading a whole file within a bound on Windows: what reads, what is refused and why, and that neither a
 // device nor a pipe blocks.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -25,8 +24,8 @@ class WaitingPipe {
  public:
   WaitingPipe()
       : name_(L"\\\\.\\pipe\\norvello-test-" + std::to_wstring(::GetCurrentProcessId())),
-        handle_(::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0,
-                                   nullptr)) {}
+        handle_(::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64,
+                                   0, nullptr)) {}
   ~WaitingPipe() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
@@ -86,8 +85,8 @@ TEST(ReadFileBounded, ReadsAFileThatAnotherProgramHoldsOpenForWriting) {
   ScratchDir dir;
   const fs::path file = dir.path() / "Skyrift.ini";
   WriteBytes(file, "held");
-  const HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadFileBounded(file, 100), "held");
   ::CloseHandle(writer);

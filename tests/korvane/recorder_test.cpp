@@ -188,9 +188,9 @@ TEST_F(HeadlessTest, TheShowsOfFixedSeedsArePinned) {
   const struct {
     std::vector<std::string> args;
     size_t ticks;
-    uint64_t trace_hash;        // of the trace file's bytes
-    uint64_t x87_trace_hash;    // the same with mingw-w64's library
-    uint64_t frame_hash;        // of the last frame's pixels, 0x00BBGGRR little-endian, row by row
+    uint64_t trace_hash;      // of the trace file's bytes
+    uint64_t x87_trace_hash;  // the same with mingw-w64's library
+    uint64_t frame_hash;      // of the last frame's pixels, 0x00BBGGRR little-endian, row by row
   } cases[] = {
       {{"--size", "320x240", "--ticks", "600", "--ships", "6", "--shield", "4", "--seed", "11"},
        600, 0xb94d9f928d8739ebu, 0x1627778d51cb5997u, 0xd2d271ef8b6d9dd2u},

@@ -80,6 +80,5 @@ TEST_F(IniFileTest, AReadOnlyFileIsKeptEvenInAWritableFolder) {
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
 }
 
-
 }  // namespace
 }  // namespace norvello

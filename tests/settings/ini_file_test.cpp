@@ -12,13 +12,12 @@
 namespace norvello {
 namespace {
 
-using testing::Listing;
-using testing::ReadBytes;
 using testing::IniFileTest;
+using testing::Listing;
 using testing::NewFileText;
+using testing::ReadBytes;
 using testing::Refusal;
 using testing::WriteBytes;
-
 
 TEST_F(IniFileTest, WhatIsNotATextFileReadsAsDefaults) {
   const std::string valid = "[Phisics]\nShipsNumber=12\n";

@@ -1,8 +1,7 @@
 // The INI file on Windows: a device or a pipe reads as no file, a read-only file or one that another
 // program holds is kept, and a folder name that is not ASCII works.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -26,8 +25,8 @@ std::string Utf8(const fs::path& path) {
 
 TEST_F(IniFileTest, ADeviceOrAPipeReadsAsDefaultsWithoutHanging) {
   const std::wstring name = L"\\\\.\\pipe\\norvello-ini-" + std::to_wstring(::GetCurrentProcessId());
-  const HANDLE pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0,
-                                         nullptr);
+  const HANDLE pipe =
+      ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   EXPECT_EQ(IniFile(name).ReadString("Phisics", "ShipsNumber", "<default>"), "<default>") << "pipe";
   ::CloseHandle(pipe);
@@ -49,8 +48,9 @@ TEST_F(IniFileTest, AFileThatAnotherProgramHoldsIsKeptAndStillRead) {
   const std::string old = "[Phisics]\r\nShipsNumber=12\r\n";
   WriteBytes(File(), old);
   // Held for reading and writing by another program that lets no one delete or rename it.
-  const HANDLE holder = ::CreateFileW(File().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE holder =
+      ::CreateFileW(File().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   IniFile ini(File());
   EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 12);

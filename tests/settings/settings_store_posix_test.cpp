@@ -1,9 +1,9 @@
 // The settings store's place under a POSIX home: the configuration folder.
 #include <gtest/gtest.h>
 
-#include "settings_store_fixture.h"
 #include "common/config_folder.h"
 #include "settings/settings_store.h"
+#include "settings_store_fixture.h"
 
 namespace norvello {
 namespace {

@@ -12,11 +12,10 @@ namespace norvello {
 namespace {
 
 using testing::Listing;
-using testing::ReadBytes;
 using testing::NewFileText;
+using testing::ReadBytes;
 using testing::SettingsStoreTest;
 using testing::WriteBytes;
-
 
 TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndTheFolderExists) {
   const SettingsStore store(app_data_.path());

@@ -1,8 +1,7 @@
 // The settings store on Windows: in the user's roaming application data, under any user name.
+#include <gtest/gtest.h>
 #include <shlobj.h>
 #include <windows.h>
-
-#include <gtest/gtest.h>
 
 #include "common/config_folder.h"
 #include "settings/settings_store.h"
@@ -23,8 +22,9 @@ TEST(SettingsStorePlace, TheCurrentUsersFileIsInTheRoamingApplicationData) {
 }
 
 TEST_F(SettingsStoreTest, AUserNameThatIsNotAsciiKeepsTheSettings) {
-  const fs::path app_data = app_data_.path() / L"Users" / L"J\u00fcrgen \u00c5ngstr\u00f6m \u0416\u0435\u043d\u044f" /
-                            L"AppData" / L"Roaming";
+  const fs::path app_data = app_data_.path() / L"Users" /
+                            L"J\u00fcrgen \u00c5ngstr\u00f6m \u0416\u0435\u043d\u044f" / L"AppData" /
+                            L"Roaming";
   SettingsStore skyrift(app_data);
   skyrift.SetShipsNumber(7);
   skyrift.SetShieldEnergy(9);

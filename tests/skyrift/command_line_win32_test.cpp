@@ -1,7 +1,6 @@
 // The command line's comparison on Windows: the system's, in the user's default locale and ANSI code page.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -13,10 +12,11 @@ namespace {
 // The text in the ANSI code page, as it comes on a narrow command line; empty when the page lacks a letter.
 std::string InAnsiCodePage(const std::wstring& text) {
   BOOL lossy = FALSE;
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      &lossy);
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, &lossy);
   std::string narrow(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr, &lossy);
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr,
+                        &lossy);
   return lossy ? std::string() : narrow;
 }
 

@@ -83,14 +83,12 @@ TEST(Launcher, EachCommandDoesItsOwnWork) {
 }
 
 TEST(Launcher, PausesThenStartsKorvaneAndPollsWithEventsUntilItEnds) {
-  EXPECT_EQ(RunLauncher({"/s"}, true, 2),
-            (Log{"sleep 1000", kStart, "ended?",
-                 "sleep 100", "events", "ended?", "sleep 100", "events", "ended?"}));
+  EXPECT_EQ(RunLauncher({"/s"}, true, 2), (Log{"sleep 1000", kStart, "ended?", "sleep 100", "events",
+                                               "ended?", "sleep 100", "events", "ended?"}));
 }
 
 TEST(Launcher, KorvaneThatCannotStartEndsSilentlyAfterThePause) {
-  EXPECT_EQ(RunLauncher({"/s"}, false),
-            (Log{"sleep 1000", kStart}));
+  EXPECT_EQ(RunLauncher({"/s"}, false), (Log{"sleep 1000", kStart}));
   // Without its own file Skyrift cannot find Korvane either.
   EXPECT_EQ(RunLauncher({}, true, 0, {}), (Log{"sleep 1000"}));
 }

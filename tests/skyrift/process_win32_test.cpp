@@ -1,8 +1,9 @@
 // The real start of Korvane on Windows: a helper program stands in for it in a folder laid out like the
 // installation, under a folder name that is not ASCII.
-#include <windows.h>
+#include "skyrift/process_win32.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,6 @@
 
 #include "common/scratch.h"
 #include "skyrift/launcher.h"
-#include "skyrift/process_win32.h"
 
 namespace norvello {
 namespace {
@@ -105,8 +105,8 @@ class HandlesTest : public KorvaneFolderTest {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     const std::wstring folder = (root_ / "Skyrift").wstring();
-    ASSERT_TRUE(::CreateProcessW(Korvane().c_str(), nullptr, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                                 folder.c_str(), &startup, &started_));
+    ASSERT_TRUE(::CreateProcessW(Korvane().c_str(), nullptr, nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                                 nullptr, folder.c_str(), &startup, &started_));
   }
 
   PROCESS_INFORMATION started_{};
@@ -150,7 +150,7 @@ TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
       {Korvane(), root_ / "missing"},
       {root_ / "Skyrift" / "folder.exe", root_ / "Skyrift"},
       {root_ / "Skyrift" / "text.exe", root_ / "Skyrift"},  // no program format
-      {root_ / "Skyrift" / "Korvane", root_ / "Skyrift"},    // the name without ".exe" is not looked up
+      {root_ / "Skyrift" / "Korvane", root_ / "Skyrift"},   // the name without ".exe" is not looked up
   };
   CreateProcessStarter starter;
   for (const auto& c : cases) {
