@@ -37,9 +37,13 @@ build() {
 with_wine() {
   local dir=$1
   shift
-  mkdir -p "$dir"
   export WINEPREFIX=$PWD/$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  wineserver -p </dev/null >/dev/null 2>&1
+  # The server starts only in an existing prefix folder; Wine fills it in.
+  mkdir -p "$WINEPREFIX"
+  if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    echo "with_wine: wineserver did not start in $WINEPREFIX" >&2
+    return 1
+  fi
   # Made once, before anything runs in it.
   wine wineboot -i </dev/null >/dev/null 2>&1 || true
   local rc=0

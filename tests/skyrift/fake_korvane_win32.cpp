@@ -35,7 +35,9 @@ int main() {
     // same value reads anything else or nothing.
     char text[9] = {};
     DWORD got = 0;
-    const BOOL read = ::ReadFile(reinterpret_cast<HANDLE>(value), text, 9, &got, nullptr);
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
+    // Only a disk file is read: a pipe of this program's own at that value could wait for ever.
+    const BOOL read = ::GetFileType(handle) == FILE_TYPE_DISK && ::ReadFile(handle, text, 9, &got, nullptr);
     handle_state = read && got == 9 && std::string(text, 9) == "inherited" ? "inherited" : "not inherited";
   }
   int argc = 0;
