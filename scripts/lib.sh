@@ -9,6 +9,8 @@ TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
 # std::source_location over GCC 12's library).
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
+# The Windows programs: cross-built with mingw-w64 (GoogleTest from its sources) and run under Wine.
+WINDOWS_PACKAGES=(mingw-w64 wine wine64 googletest libstb-dev cmake ninja-build)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -43,4 +45,25 @@ build_fuzz() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DSKYRIFT_FUZZ=ON \
     -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF -DSKYRIFT_GUI=OFF -DSKYRIFT_SANITIZE=OFF "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)" --target fuzz_targets
+}
+
+# with_wine DIR COMMAND...: runs the command with the Wine prefix DIR/wine and one wineserver kept for the
+# whole run (a Wine started afresh for every test costs seconds). Wine's messages are off; its server
+# holds none of our output open, so that a pipe reading this script's output ends with it.
+with_wine() {
+  local dir=$1
+  shift
+  export WINEPREFIX=$PWD/$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # The server starts only in an existing prefix folder; Wine fills it in.
+  mkdir -p "$WINEPREFIX"
+  if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    echo "with_wine: wineserver did not start in $WINEPREFIX" >&2
+    return 1
+  fi
+  # Made once, before anything runs in it.
+  wine wineboot -i </dev/null >/dev/null 2>&1 || true
+  local rc=0
+  "$@" || rc=$?
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  return "$rc"
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/arguments.h"
 #include "common/files.h"
 #include "common/self_test.h"
 #include "korvane/options.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
 
   KorvaneOptions options;
   try {
-    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    options = ParseOptions(ProgramArguments(argc, argv));
   } catch (const UsageError& e) {
     std::cerr << "Korvane: " << e.what() << '\n' << Usage();
     return 2;

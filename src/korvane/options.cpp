@@ -41,7 +41,8 @@ T Number(const std::string& name, const std::string& text) {
 
 std::filesystem::path FileName(const std::string& name, const std::string& text) {
   if (text.empty()) throw UsageError(name + " needs a file name");
-  return text;
+  // The command line is UTF-8 (ProgramArguments); on POSIX systems the bytes pass unchanged.
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 void ParseSize(const std::string& name, const std::string& text, KorvaneOptions& o) {
@@ -117,7 +118,8 @@ const OptionSpec kOptions[] = {
     {"--frames-dir", nullptr, "DIR", kHeadless, "write every frame as a numbered PNG into DIR",
      [](KorvaneOptions& o, S n, S v) { o.frames_dir = FileName(n, v); }},
     {"--help", nullptr, nullptr, kBoth, "show this text", [](KorvaneOptions& o, S, S) { o.help = true; }},
-    {"--version", nullptr, nullptr, kBoth, "show the version", [](KorvaneOptions& o, S, S) { o.version = true; }},
+    {"--version", nullptr, nullptr, kBoth, "show the version",
+     [](KorvaneOptions& o, S, S) { o.version = true; }},
 };
 
 const OptionSpec* Find(std::string_view name) {

@@ -28,7 +28,8 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
   try {
     std::ofstream trace;
     if (!options.trace.empty()) {
-      trace.open(options.trace, std::ios::trunc);
+      // Binary: the same bytes on every system ("\n" line ends on Windows too), so traces compare.
+      trace.open(options.trace, std::ios::binary | std::ios::trunc);
       if (!trace) throw std::runtime_error("cannot write the trace \"" + options.trace.string() + "\"");
     }
     if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);

@@ -21,7 +21,8 @@ SaverCommand ReadSaverCommand(const std::vector<std::string>& arguments);
 // Equal ignoring letter case, over the full lengths of both, in the user's locale: both texts are read in
 // the character set of the thread's current LC_CTYPE locale (Skyrift takes it from the environment at
 // start) and compared character by character after towlower() of that locale. A byte that is no character
-// of that set matches only the same byte.
+// of that set matches only the same byte. On Windows it is the system's CompareStringA in the user's default
+// locale with NORM_IGNORECASE, over the ANSI code page.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 // The first `count` characters of the text in the same character set (all of it when it is shorter).

@@ -9,7 +9,11 @@ std::filesystem::path KorvaneFolder(const std::filesystem::path& own_file) {
 }
 
 std::filesystem::path KorvaneFile(const std::filesystem::path& own_file) {
+#ifdef _WIN32
+  return KorvaneFolder(own_file) / "Korvane.exe";
+#else
   return KorvaneFolder(own_file) / "Korvane";
+#endif
 }
 
 void Launcher::Run(const std::vector<std::string>& arguments) {

@@ -119,8 +119,15 @@ uint64_t StateHash(const World& w) {
 }
 
 // The world of one seed after 20,000 ticks, pinned: a change of behaviour, however repeatable, changes
-// the hash. When a change of the show is meant, record the new value and say why.
+// the hash. When a change of the show is meant, record the new value and say why. The Windows build
+// (mingw-w64) has a value of its own: its atan, sin and cos are the x87 instructions, which round some
+// results differently from glibc's, and the hash takes every double of the state to its last bit.
 TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
+#ifdef __MINGW32__
+  constexpr uint64_t kPinned = 0xa93815ccd1631a2bu;
+#else
+  constexpr uint64_t kPinned = 0xff9538353f66fabfu;
+#endif
   PcgRandom r1(7), r2(8);
   World a(1920, 1080, r1), c(1920, 1080, r2);
   for (World* w : {&a, &c}) w->ShipsNumber = 20;
@@ -128,7 +135,7 @@ TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
     FrameTick(a, NoFrameFiles);
     FrameTick(c, NoFrameFiles);
   }
-  EXPECT_EQ(StateHash(a), 0xff9538353f66fabfu);
+  EXPECT_EQ(StateHash(a), kPinned);
   EXPECT_NE(StateHash(a), StateHash(c));  // the seed matters
 }
 

@@ -270,8 +270,11 @@ TEST_F(SteeringTest, MotionCourseComesFromTheRoundedStep) {
   EXPECT_EQ(still.X, 100);
   EXPECT_EQ(still.Y, 100);
   EXPECT_EQ(still.Course, kPi);
-  const double sx = 1.34 * std::cos(kPi) + 1.34 * std::cos(0.0),
-               sy = 1.34 * std::sin(kPi) + 1.34 * std::sin(0.0);
+  // The library's sine at run time, as the ship's: the compiler would work sin(pi) out exactly, and
+  // mingw-w64's x87 fsin is off in the fifth digit there.
+  volatile double pi = kPi;
+  const double sx = 1.34 * std::cos(pi) + 1.34 * std::cos(0.0),
+               sy = 1.34 * std::sin(pi) + 1.34 * std::sin(0.0);
   EXPECT_EQ(still.Speed, std::sqrt(sx * sx + sy * sy));
 
   // A step of exactly nothing leaves no speed at all: the ship gets 0.2 to move on with.

@@ -94,11 +94,15 @@ TEST_F(ImageIoTest, ErrorsNameTheFile) {
   Image image(3, 2);
   SaveImageFile(File("real.png"), image);
   std::filesystem::create_directory(File("folder.bmp"));
+  std::vector<const char*> names = {"missing.bmp", "cut.bmp",  "header_only.bmp", "text.bmp",
+                                    "empty.bmp",   "real.png", "folder.bmp"};
+#ifndef _WIN32
   // A pipe with no writer would block an ordinary open for ever.
   ASSERT_EQ(::mkfifo(File("pipe.bmp").c_str(), 0600), 0);
+  names.push_back("pipe.bmp");
+#endif
 
-  for (const char* name : {"missing.bmp", "cut.bmp", "header_only.bmp", "text.bmp", "empty.bmp", "real.png",
-                           "folder.bmp", "pipe.bmp"}) {
+  for (const char* name : names) {
     const std::string message = MessageOf([&] { LoadBmpFile(File(name)); });
     EXPECT_NE(message.find(File(name).string()), std::string::npos) << name << ": " << message;
   }

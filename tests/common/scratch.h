@@ -3,9 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -18,12 +22,26 @@ namespace norvello::testing {
 
 class ScratchDir {
  public:
+#ifdef _WIN32
+  // A new folder in the user's temporary folder; the wide names keep a non-ASCII user name whole.
+  ScratchDir() {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+      path_ = temp / (L"norvello-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(attempt));
+      if (::CreateDirectoryW(path_.c_str(), nullptr)) return;
+      if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    throw std::runtime_error("cannot make a scratch folder");
+  }
+#else
   ScratchDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/norvello-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
+#endif
   ~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -57,6 +75,7 @@ inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
   return names;
 }
 
+#ifndef _WIN32
 // Lowers the largest file this process may write, as a full disk would refuse the data.
 class FileSizeLimit {
  public:
@@ -76,5 +95,6 @@ class FileSizeLimit {
   rlimit old_{};
   sighandler_t old_handler_;
 };
+#endif
 
 }  // namespace norvello::testing

@@ -173,19 +173,31 @@ TEST(TraceLineTest, EveryFieldReadsBackExactly) {
 
 // The shows of a few seeds, pinned: a change of behaviour, however repeatable, changes a hash. When a
 // change of the show is meant, record the new values with the same command line and say why.
+//
+// The Windows build (mingw-w64) has trace hashes of its own: its atan, sin and cos are the x87
+// instructions, which round some results differently from glibc's (atan by one unit in the last place for
+// about one argument in fourteen). The headings in the trace part from the Linux ones in their last digits
+// from tick 205 (seed 11), 70 (seed 42) and 498 (seed 7) on; the ships' rounded positions, and so the last
+// frames, stay the same in these shows.
 TEST_F(HeadlessTest, TheShowsOfFixedSeedsArePinned) {
+#ifdef __MINGW32__
+  constexpr bool kX87Library = true;
+#else
+  constexpr bool kX87Library = false;
+#endif
   const struct {
     std::vector<std::string> args;
     size_t ticks;
-    uint64_t trace_hash;  // of the trace file's bytes
-    uint64_t frame_hash;  // of the last frame's pixels, 0x00BBGGRR little-endian, row by row
+    uint64_t trace_hash;      // of the trace file's bytes
+    uint64_t x87_trace_hash;  // the same with mingw-w64's library
+    uint64_t frame_hash;      // of the last frame's pixels, 0x00BBGGRR little-endian, row by row
   } cases[] = {
       {{"--size", "320x240", "--ticks", "600", "--ships", "6", "--shield", "4", "--seed", "11"},
-       600, 0xb94d9f928d8739ebu, 0xd2d271ef8b6d9dd2u},
+       600, 0xb94d9f928d8739ebu, 0x1627778d51cb5997u, 0xd2d271ef8b6d9dd2u},
       {{"--size", "640x480", "--ticks", "1500", "--ships", "20", "--shield", "2", "--seed", "42"},
-       1500, 0xab49e1187539a847u, 0x52ad285e0514c290u},
+       1500, 0xab49e1187539a847u, 0xe1500894d60a624bu, 0x52ad285e0514c290u},
       {{"--size", "200x150", "--ticks", "800", "--ships", "3", "--shield", "20", "--seed", "7", "--full-redraw"},
-       800, 0x50c7091c1a9b4e09u, 0xfa9c5f6f4e784ab7u},
+       800, 0x50c7091c1a9b4e09u, 0x68f022aa4165eeebu, 0xfa9c5f6f4e784ab7u},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -195,7 +207,7 @@ TEST_F(HeadlessTest, TheShowsOfFixedSeedsArePinned) {
     EXPECT_EQ(run.err, "");
     const std::string trace = ReadBytes(Out("t.jsonl"));
     EXPECT_EQ(Lines(trace).size(), c.ticks);
-    EXPECT_EQ(Fnv(trace.data(), trace.size()), c.trace_hash) << c.args[9];
+    EXPECT_EQ(Fnv(trace.data(), trace.size()), kX87Library ? c.x87_trace_hash : c.trace_hash) << c.args[9];
     EXPECT_EQ(PixelHash(LoadImageFile(Out("f.png"))), c.frame_hash) << c.args[9];
   }
 }

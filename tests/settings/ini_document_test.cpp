@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "new_file_text.h"
+
 namespace norvello {
 namespace {
 
@@ -130,14 +132,15 @@ TEST(IniDocument, SettingAValueChangesOnlyItsLine) {
        "[Phisics]\r\nShipsNumber=3\r\nShieldEnergy=7\r\n; note\r\n\r\n[Other]\r\nA=1\r\n"},
       {"new key in the first of repeated sections", "[Phisics]\nA=1\n[Other]\n[Phisics]\nB=2\n", "Phisics",
        "ShipsNumber", "[Phisics]\nA=1\nShipsNumber=7\n[Other]\n[Phisics]\nB=2\n"},
-      {"new key under a last header", "[Phisics]", "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7"},
+      {"new key under a last header", "[Phisics]", "Phisics", "ShipsNumber",
+       testing::NewFileText("[Phisics]\nShipsNumber=7")},
       {"new section at the end", "; mine\n[Other]\nA=1", "Phisics", "ShipsNumber",
        "; mine\n[Other]\nA=1\n\n[Phisics]\nShipsNumber=7\n"},
       {"new section after a blank line", "[Other]\r\nA=1\r\n\r\n", "Phisics", "ShipsNumber",
        "[Other]\r\nA=1\r\n\r\n[Phisics]\r\nShipsNumber=7\r\n"},
-      {"empty file", "", "Phisics", "ShipsNumber", "[Phisics]\nShipsNumber=7\n"},
+      {"empty file", "", "Phisics", "ShipsNumber", testing::NewFileText("[Phisics]\nShipsNumber=7\n")},
       {"byte-order mark only", "\xEF\xBB\xBF", "Phisics", "ShipsNumber",
-       "\xEF\xBB\xBF[Phisics]\nShipsNumber=7\n"},
+       testing::NewFileText("\xEF\xBB\xBF[Phisics]\nShipsNumber=7\n")},
   };
   for (const auto& c : cases) {
     IniDocument ini(c.before);

@@ -6,23 +6,16 @@
 #include <string>
 
 #include "../common/scratch.h"
-#include "common/config_folder.h"
+#include "settings_store_fixture.h"
 
 namespace norvello {
 namespace {
 
 using testing::Listing;
+using testing::NewFileText;
 using testing::ReadBytes;
-using testing::ScratchDir;
+using testing::SettingsStoreTest;
 using testing::WriteBytes;
-
-class SettingsStoreTest : public ::testing::Test {
- protected:
-  std::filesystem::path Folder() const { return app_data_.path() / "Norvello" / "Skyrift"; }
-  std::filesystem::path File() const { return Folder() / "Skyrift.ini"; }
-
-  ScratchDir app_data_;
-};
 
 TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndTheFolderExists) {
   const SettingsStore store(app_data_.path());
@@ -69,7 +62,7 @@ TEST_F(SettingsStoreTest, WhatOneStoreWritesAnotherReads) {
   skyrift.SetShipsNumber(7);
   skyrift.SetShieldEnergy(9);
   skyrift.UpdateFile();
-  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=7\nShieldEnergy=9\n");
+  EXPECT_EQ(ReadBytes(File()), NewFileText("[Phisics]\nShipsNumber=7\nShieldEnergy=9\n"));
 
   const SettingsStore korvane(app_data_.path());
   EXPECT_EQ(korvane.GetShipsNumber(), 7);
@@ -77,7 +70,7 @@ TEST_F(SettingsStoreTest, WhatOneStoreWritesAnotherReads) {
 
   skyrift.SetShipsNumber(-3);
   skyrift.UpdateFile();
-  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=-3\nShieldEnergy=9\n");
+  EXPECT_EQ(ReadBytes(File()), NewFileText("[Phisics]\nShipsNumber=-3\nShieldEnergy=9\n"));
   EXPECT_EQ(korvane.GetShipsNumber(), -3);
 }
 
@@ -138,13 +131,6 @@ TEST_F(SettingsStoreTest, AWriteMakesTheFolderThatWentMissing) {
   store.SetShieldEnergy(6);
   store.UpdateFile();
   EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShieldEnergy=6\n");
-}
-
-TEST_F(SettingsStoreTest, UnderAHomeTheFolderIsInItsConfigurationFolder) {
-  const std::filesystem::path home = app_data_.path() / "home";
-  const SettingsStore store(AppDataFolder(nullptr, home.c_str()));
-  EXPECT_EQ(store.FileName(), home / ".config" / "Norvello" / "Skyrift" / "Skyrift.ini");
-  EXPECT_TRUE(std::filesystem::is_directory(home / ".config" / "Norvello" / "Skyrift"));
 }
 
 }  // namespace

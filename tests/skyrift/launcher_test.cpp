@@ -13,6 +13,15 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Where the system keeps Skyrift, and so where Korvane must be.
+#ifdef _WIN32
+constexpr char kOwnFile[] = "C:\\Saver\\Skyrift.scr";
+const std::string kStart = "start C:\\Saver\\Skyrift\\Korvane.exe in C:\\Saver\\Skyrift";
+#else
+constexpr char kOwnFile[] = "/opt/saver/bin/skyrift";
+const std::string kStart = "start /opt/saver/bin/Skyrift/Korvane in /opt/saver/bin/Skyrift";
+#endif
+
 // Korvane as the launcher sees it: still running for the given number of questions, then ended.
 class ScriptedProcess final : public StartedProcess {
  public:
@@ -46,7 +55,7 @@ class RecordingStarter final : public ProcessStarter {
 
 // Runs the launcher on the arguments with every service recorded.
 Log RunLauncher(const std::vector<std::string>& arguments, bool startable = true, int running_answers = 0,
-                std::filesystem::path own_file = "/opt/saver/bin/skyrift") {
+                std::filesystem::path own_file = kOwnFile) {
   Log log;
   RecordingStarter starter(log, startable, running_answers);
   LauncherServices services;
@@ -62,8 +71,7 @@ Log RunLauncher(const std::vector<std::string>& arguments, bool startable = true
   return log;
 }
 
-const Log kStarts = {"sleep 1000", "start /opt/saver/bin/Skyrift/Korvane in /opt/saver/bin/Skyrift",
-                     "ended?"};
+const Log kStarts = {"sleep 1000", kStart, "ended?"};
 const Log kShowsOptions = {"options"};
 const Log kDoesNothing = {};
 
@@ -75,14 +83,12 @@ TEST(Launcher, EachCommandDoesItsOwnWork) {
 }
 
 TEST(Launcher, PausesThenStartsKorvaneAndPollsWithEventsUntilItEnds) {
-  EXPECT_EQ(RunLauncher({"/s"}, true, 2),
-            (Log{"sleep 1000", "start /opt/saver/bin/Skyrift/Korvane in /opt/saver/bin/Skyrift", "ended?",
-                 "sleep 100", "events", "ended?", "sleep 100", "events", "ended?"}));
+  EXPECT_EQ(RunLauncher({"/s"}, true, 2), (Log{"sleep 1000", kStart, "ended?", "sleep 100", "events",
+                                               "ended?", "sleep 100", "events", "ended?"}));
 }
 
 TEST(Launcher, KorvaneThatCannotStartEndsSilentlyAfterThePause) {
-  EXPECT_EQ(RunLauncher({"/s"}, false),
-            (Log{"sleep 1000", "start /opt/saver/bin/Skyrift/Korvane in /opt/saver/bin/Skyrift"}));
+  EXPECT_EQ(RunLauncher({"/s"}, false), (Log{"sleep 1000", kStart}));
   // Without its own file Skyrift cannot find Korvane either.
   EXPECT_EQ(RunLauncher({}, true, 0, {}), (Log{"sleep 1000"}));
 }

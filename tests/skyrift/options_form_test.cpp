@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch.h"
 #include "skyrift/stored_settings.h"
 
 namespace norvello {
@@ -111,13 +112,7 @@ TEST(OptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
 // The same with the real settings file.
 class StoredOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skyrift-options-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    app_data_ = pattern;
-    fs::create_directories(Folder());
-  }
-  void TearDown() override { fs::remove_all(app_data_); }
+  void SetUp() override { fs::create_directories(Folder()); }
 
   fs::path Folder() const { return app_data_ / "Norvello" / "Skyrift"; }
   fs::path File() const { return Folder() / "Skyrift.ini"; }
@@ -127,7 +122,8 @@ class StoredOptionsTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path app_data_;
+  testing::ScratchDir scratch_;
+  const fs::path app_data_ = scratch_.path();
 };
 
 TEST_F(StoredOptionsTest, OkReplacesOutOfRangeValuesWithTheNearerEnd) {

@@ -1,0 +1,179 @@
+// The real start of Korvane on Windows: a helper program stands in for it in a folder laid out like the
+// installation, under a folder name that is not ASCII.
+#include "skyrift/process_win32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "common/scratch.h"
+#include "skyrift/launcher.h"
+
+namespace norvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> ReadReport(const fs::path& file) {
+  std::map<std::string, std::string> report;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return report;
+}
+
+// Whether a handle of this process is still open.
+bool IsOpen(HANDLE handle) {
+  DWORD flags = 0;
+  return ::GetHandleInformation(handle, &flags) != 0;
+}
+
+// A folder with Skyrift's place and Skyrift\Korvane.exe (the helper) beside it.
+class KorvaneFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = scratch_.path() / L"Programme \u00c5ngstr\u00f6m \u0416";
+    fs::create_directories(root_ / "Skyrift");
+    fs::copy_file(FAKE_KORVANE, Korvane());
+  }
+
+  fs::path Korvane() const { return root_ / "Skyrift" / "Korvane.exe"; }
+  // The helper's instructions and report are files in its working folder.
+  fs::path Report() const { return root_ / "Skyrift" / "report"; }
+  void Release() const { std::ofstream(root_ / "Skyrift" / "release").put('\n'); }
+
+  testing::ScratchDir scratch_;
+  fs::path root_;
+};
+
+TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForItsEnd) {
+  // A handle of ours, open to be inherited, that Korvane must not get.
+  std::ofstream(root_ / "probe") << "inherited";
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE ours = ::CreateFileW((root_ / "probe").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(ours, INVALID_HANDLE_VALUE);
+  std::ofstream(root_ / "Skyrift" / "handle") << reinterpret_cast<std::uintptr_t>(ours) << "\n";
+
+  CreateProcessStarter starter;
+  int polls = 0;
+  LauncherServices services;
+  services.own_file = root_ / "Skyrift.scr";
+  services.starter = &starter;
+  services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause / 10); };
+  // Korvane ends only once Skyrift has polled and handled its events.
+  services.handle_pending_events = [&] {
+    if (polls++ == 0) Release();
+  };
+  services.show_options = [] { FAIL() << "no dialog for /s"; };
+  Launcher launcher(std::move(services));
+  launcher.Run({"/S"});
+  ::CloseHandle(ours);
+
+  EXPECT_GE(polls, 1);
+  const auto report = ReadReport(Report());
+  EXPECT_TRUE(fs::equivalent(fs::u8path(report.at("cwd")), root_ / "Skyrift"));
+  EXPECT_EQ(report.at("argc"), "1");
+  EXPECT_EQ(fs::u8path(report.at("argv0")), Korvane());
+  EXPECT_EQ(report.at("handle"), "not inherited");
+}
+
+TEST_F(KorvaneFolderTest, ReportsTheEndOnce) {
+  Release();
+  CreateProcessStarter starter;
+  auto korvane = starter.Start(Korvane(), root_ / "Skyrift");
+  ASSERT_NE(korvane, nullptr);
+  EXPECT_NE(dynamic_cast<CreatedProcess&>(*korvane).Id(), 0u);
+  while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(korvane->HasEnded());  // asked again after the end
+  EXPECT_TRUE(fs::equivalent(fs::u8path(ReadReport(Report()).at("cwd")), root_ / "Skyrift"));
+}
+
+// The handles of a started process, as CreateProcessStarter gets them.
+class HandlesTest : public KorvaneFolderTest {
+ protected:
+  void SetUp() override {
+    KorvaneFolderTest::SetUp();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const std::wstring folder = (root_ / "Skyrift").wstring();
+    ASSERT_TRUE(::CreateProcessW(Korvane().c_str(), nullptr, nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                                 nullptr, folder.c_str(), &startup, &started_));
+  }
+
+  PROCESS_INFORMATION started_{};
+};
+
+TEST_F(HandlesTest, BothAreClosedOnceTheEndIsSeen) {
+  CreatedProcess korvane(started_.hProcess, started_.hThread, started_.dwProcessId);
+  EXPECT_FALSE(korvane.HasEnded());
+  EXPECT_TRUE(IsOpen(started_.hProcess));
+  EXPECT_TRUE(IsOpen(started_.hThread));
+  Release();
+  while (!korvane.HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(IsOpen(started_.hProcess));
+  EXPECT_FALSE(IsOpen(started_.hThread));
+  EXPECT_TRUE(korvane.HasEnded());
+}
+
+TEST_F(HandlesTest, AProcessStillRunningIsLeftToRunAndItsHandlesClosed) {
+  const HANDLE watch = ::OpenProcess(SYNCHRONIZE, FALSE, started_.dwProcessId);
+  ASSERT_NE(watch, nullptr);
+  {
+    CreatedProcess korvane(started_.hProcess, started_.hThread, started_.dwProcessId);
+    EXPECT_FALSE(korvane.HasEnded());
+  }
+  EXPECT_FALSE(IsOpen(started_.hProcess));
+  EXPECT_FALSE(IsOpen(started_.hThread));
+  EXPECT_EQ(::WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  Release();
+  EXPECT_EQ(::WaitForSingleObject(watch, 20000), WAIT_OBJECT_0);
+  ::CloseHandle(watch);
+}
+
+TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
+  fs::create_directory(root_ / "Skyrift" / "folder.exe");
+  std::ofstream(root_ / "Skyrift" / "text.exe") << "no program\r\n";
+  const struct {
+    fs::path program;
+    fs::path folder;
+  } cases[] = {
+      {root_ / "Skyrift" / "missing.exe", root_ / "Skyrift"},
+      {Korvane(), root_ / "missing"},
+      {root_ / "Skyrift" / "folder.exe", root_ / "Skyrift"},
+      {root_ / "Skyrift" / "text.exe", root_ / "Skyrift"},  // no program format
+      {root_ / "Skyrift" / "Korvane", root_ / "Skyrift"},   // the name without ".exe" is not looked up
+  };
+  CreateProcessStarter starter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.string() + " in " + c.folder.string());
+    EXPECT_EQ(starter.Start(c.program, c.folder), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(Report()));
+}
+
+TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
+  fs::remove(Korvane());
+  CreateProcessStarter starter;
+  std::vector<long> pauses;
+  LauncherServices services;
+  services.own_file = root_ / "Skyrift.scr";
+  services.starter = &starter;
+  services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
+  services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
+  Launcher launcher(std::move(services));
+  launcher.Run({});
+  EXPECT_EQ(pauses, std::vector<long>{1000});
+  EXPECT_FALSE(fs::exists(Report()));
+}
+
+}  // namespace
+}  // namespace norvello
