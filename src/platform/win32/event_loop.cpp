@@ -23,8 +23,10 @@ bool DispatchPending(Win32SaverWindow& window, WindowClient& client) {
 
 }  // namespace
 
-uint64_t RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
-  uint64_t ticks = 0;
+LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
+  LoopStats stats;
+  LARGE_INTEGER frequency, first{}, last{};
+  QueryPerformanceFrequency(&frequency);
   client.OnShow(window);
   window.Show();
   while (!window.closing()) {
@@ -39,14 +41,17 @@ uint64_t RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
     const DWORD count = timer.running() ? 1 : 0;
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (count == 1 && woke == WAIT_OBJECT_0) {
+      QueryPerformanceCounter(stats.ticks == 0 ? &first : &last);
+      ++stats.ticks;
       client.OnTimer(window);
-      ++ticks;
     } else if (woke == WAIT_FAILED) {
       break;
     }
   }
   client.OnClose(window);
-  return ticks;
+  if (stats.ticks > 1)
+    stats.seconds = static_cast<double>(last.QuadPart - first.QuadPart) / static_cast<double>(frequency.QuadPart);
+  return stats;
 }
 
 }  // namespace norvello::win32
