@@ -44,6 +44,7 @@ LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
       QueryPerformanceCounter(stats.ticks == 0 ? &first : &last);
       ++stats.ticks;
       client.OnTimer(window);
+      timer.Next();
     } else if (woke == WAIT_FAILED) {
       break;
     }

@@ -10,7 +10,21 @@
 
 namespace norvello::win32 {
 
-TickTimer::TickTimer(std::chrono::milliseconds period) : period_(period) {
+namespace {
+
+int64_t Counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+}  // namespace
+
+TickTimer::TickTimer(std::chrono::milliseconds period) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  frequency_ = frequency.QuadPart;
+  period_ = frequency_ * period.count() / 1000;
   // Synchronisation timers (not manual-reset), so that a satisfied wait resets them.
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   if (timer_ != nullptr) {
@@ -26,14 +40,32 @@ TickTimer::~TickTimer() {
   CloseHandle(timer_);
 }
 
+void TickTimer::Arm(int64_t now) {
+  // Relative due times (negative, in 100 ns units) from the counter: a change of the wall clock cannot
+  // move them.
+  const int64_t left = deadline_ > now ? deadline_ - now : 0;
+  LARGE_INTEGER due;
+  due.QuadPart = -(left * 10000000 / frequency_);
+  if (due.QuadPart == 0) due.QuadPart = -1;
+  if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
+    throw std::runtime_error("cannot start the show's timer");
+}
+
 void TickTimer::Start() {
   if (running_) return;
   if (!high_resolution_ && !raised_resolution_) raised_resolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-  LARGE_INTEGER due;
-  due.QuadPart = -static_cast<LONGLONG>(period_.count()) * 10000;  // relative, in 100 ns units
-  if (!SetWaitableTimer(timer_, &due, static_cast<LONG>(period_.count()), nullptr, nullptr, FALSE))
-    throw std::runtime_error("cannot start the show's timer");
+  const int64_t now = Counter();
+  deadline_ = now + period_;
+  Arm(now);
   running_ = true;
+}
+
+void TickTimer::Next() {
+  if (!running_) return;
+  const int64_t now = Counter();
+  deadline_ += period_;
+  if (deadline_ < now) deadline_ = now;
+  Arm(now);
 }
 
 void TickTimer::Stop() {

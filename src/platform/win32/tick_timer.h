@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace norvello::win32 {
 
@@ -17,17 +18,25 @@ class TickTimer {
   TickTimer(const TickTimer&) = delete;
   TickTimer& operator=(const TickTimer&) = delete;
 
-  // Signalled once per period while running. It resets when a wait takes it, so periods that pass
-  // while nobody waits count as one: a late period is not made up for.
+  // Signalled at each deadline while running; a wait that takes the signal resets it.
   HANDLE handle() const { return timer_; }
   bool running() const { return running_; }
   bool high_resolution() const { return high_resolution_; }
 
+  // The first deadline one period from now.
   void Start();
   void Stop();
+  // After a signal: the deadline one period after the last one, so that the periods keep their rate
+  // whatever a tick costs and however the timer wakes; when that is already past (a late tick), now, as
+  // periods missed are not made up for. Nothing when stopped.
+  void Next();
 
  private:
-  std::chrono::milliseconds period_;
+  void Arm(int64_t now);
+
+  int64_t period_;     // in performance-counter counts
+  int64_t frequency_;  // counts per second
+  int64_t deadline_ = 0;
   HANDLE timer_ = nullptr;
   bool high_resolution_ = false;
   bool raised_resolution_ = false;
