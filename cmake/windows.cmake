@@ -42,4 +42,6 @@ set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_FILE_NAME Skyrift-${PROJECT_VERSION}-win64)
 # The zip opens to one folder that holds the pair.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The debugging information stays in the build tree.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
