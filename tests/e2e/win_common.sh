@@ -64,8 +64,8 @@ start_skyrift() {
   WPIDS+=("$SPID")
 }
 
-# Whether a Windows process of this name runs in the prefix.
-win_process_runs() { ps -eo args | grep -v grep | grep -qi "$1"; }
+# Whether a Windows program of this file name runs (its whole command line read, however long).
+win_process_runs() { pgrep -fi "$1" >/dev/null; }
 
 # The X window of Korvane's own window once it shows (empty after TENTHS).
 korvane_x_window() {

@@ -23,7 +23,7 @@ start_skyrift /p 1234
 wait_gone "$SPID" 150 || fail "\"/p 1234\" did not end"
 [ "$EXIT_CODE" = 0 ] || fail "\"/p 1234\" ended with $EXIT_CODE"
 sleep 1.5
-win_process_runs 'Korvane.exe' && fail "\"/p 1234\" started Korvane"
+win_process_runs 'Korvane\.exe' && fail "\"/p 1234\" started Korvane"
 import -window root "$OUT/win_preview.png" || fail "import"
 compare_shot "$OUT/win_preview.png" desktop
 desktop_untouched || fail "\"/p 1234\" changed the screen ($differ pixels differ, $lightened lightened)"
@@ -32,7 +32,7 @@ echo "ok: \"/p 1234\" ended with 0, started nothing and left the screen as it wa
 # The saver: Korvane a second after the start, over the whole screen.
 start_skyrift /s
 win=$(korvane_x_window 300) || fail "Korvane's window did not appear"
-win_process_runs 'Korvane.exe' || fail "no Korvane.exe runs"
+win_process_runs 'Korvane\.exe' || fail "no Korvane.exe runs"
 echo "ok: Korvane's window appeared ($win): $(xwininfo -id "$win" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
 
 ok=
@@ -69,7 +69,7 @@ import -window root "$OUT/win_saver_8s.png" || fail "import"
 
 # A key ends Korvane; Skyrift, polling, ends after it; the desktop shows again.
 xdotool key Escape
-wait_for '! win_process_runs Korvane.exe' 100 || fail "a key did not end Korvane"
+wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "a key did not end Korvane"
 wait_gone "$SPID" 50 || fail "Skyrift did not end after Korvane"
 [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE"
 echo "ok: a key ended Korvane, and Skyrift after it with exit code 0"
