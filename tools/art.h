@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/image.h"
 
@@ -17,5 +19,18 @@ Image DrawExplosionFrame(int32_t n);
 
 // Scorch mark n (1..4), 48 x 48 on black, dim: it is ORed into the desktop.
 Image DrawCrater(int32_t n);
+
+// A square picture with an alpha channel, row by row from the top, words 0xAARRGGBB.
+struct IconPicture {
+  int32_t size = 0;
+  std::vector<uint32_t> argb;
+};
+
+// The programs' icon at `size` x `size` (1..256): a ship of `sheet` (DrawShipSheet's), nose to the top
+// right, its black transparent, its edges smoothed where the size is not a multiple of the sprite's.
+IconPicture DrawIcon(const Image& sheet, int32_t size);
+
+// An ICO file holding the pictures in that order.
+std::string EncodeIco(const std::vector<IconPicture>& pictures);
 
 }  // namespace norvello::art

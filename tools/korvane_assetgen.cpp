@@ -1,12 +1,14 @@
 // Draws Korvane's pictures at build time:
-//   korvane_assetgen SHEET_CPP FRAMES_DIR [SHEET_PNG]
+//   korvane_assetgen SHEET_CPP FRAMES_DIR [SHEET_PNG [ICON_ICO]]
 // SHEET_CPP receives the ship sheet as source code, FRAMES_DIR the frame files "KADR1.BMP".."KADR10.BMP"
-// and "CRATER1.BMP".."CRATER4.BMP"; SHEET_PNG, when given, a picture of the sheet to look at.
+// and "CRATER1.BMP".."CRATER4.BMP"; SHEET_PNG, when given, a picture of the sheet to look at; ICON_ICO
+// the programs' icon (16, 32, 48 and 256 pixels).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/image_file.h"
 #include "tools/art.h"
@@ -47,17 +49,27 @@ void WriteSheetSource(const std::filesystem::path& file, const Image& sheet) {
   std::filesystem::rename(part, file);
 }
 
+void WriteIcon(const std::filesystem::path& file, const Image& sheet) {
+  std::vector<norvello::art::IconPicture> pictures;
+  for (const int32_t size : {16, 32, 48, 256}) pictures.push_back(norvello::art::DrawIcon(sheet, size));
+  const std::string bytes = norvello::art::EncodeIco(pictures);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: korvane_assetgen SHEET_CPP FRAMES_DIR [SHEET_PNG]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: korvane_assetgen SHEET_CPP FRAMES_DIR [SHEET_PNG [ICON_ICO]]\n");
     return 2;
   }
   try {
     const Image sheet = norvello::art::DrawShipSheet();
     WriteSheetSource(argv[1], sheet);
-    if (argc == 4) norvello::SaveImageFile(argv[3], sheet);
+    if (argc >= 4) norvello::SaveImageFile(argv[3], sheet);
+    if (argc == 5) WriteIcon(argv[4], sheet);
     const std::filesystem::path dir = argv[2];
     std::filesystem::create_directories(dir);
     for (int32_t n = 1; n <= 10; ++n)

@@ -17,6 +17,9 @@
 #ifdef KORVANE_X11
 #include "korvane/x11_desktop.h"
 #endif
+#ifdef KORVANE_WIN32
+#include "korvane/win32_desktop.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace norvello;
@@ -56,8 +59,10 @@ int main(int argc, char** argv) {
   settings.full_redraw = options.full_redraw;
 
   if (options.headless) return RunRecorder(options, settings, std::cerr);
-#ifdef KORVANE_X11
+#if defined(KORVANE_X11)
   return RunOnX11(options, settings);
+#elif defined(KORVANE_WIN32)
+  return RunOnWin32(options, settings);
 #else
   std::cerr << "Korvane: built without a window system; only --headless is available\n";
   return 2;

@@ -4,8 +4,10 @@
 //
 //   korvane_probe paint-root                        the "desktop" picture as the root's background; prints
 //                                                   "ready" and stays until killed
-//   korvane_probe window X Y W H [--screenshot P]   a window showing the "window" picture; prints its id,
-//                                                   then "close-request" when asked to close, and exits;
+//   korvane_probe window X Y W H [--screenshot P] [--picture P]
+//                                                   a window showing the "window" picture (--picture: P,
+//                                                   seen from the root's origin); prints its id, then
+//                                                   "close-request" when asked to close, and exits;
 //                                                   --screenshot stores picture P as a daemon would
 //   korvane_probe close WINDOW                      the close request a window manager sends
 //   korvane_probe cursor                            visible pixels of the pointer's current cursor
@@ -125,7 +127,7 @@ int PaintRoot() {
   }
 }
 
-int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
+int MakeWindow(int x, int y, int w, int h, const char* screenshot, const char* picture) {
   Display* dpy = Open();
   const int screen = DefaultScreen(dpy);
   const Window root = RootWindow(dpy, screen);
@@ -137,7 +139,7 @@ int MakeWindow(int x, int y, int w, int h, const char* screenshot) {
   a.bit_gravity = NorthWestGravity;
   const Window win = XCreateWindow(dpy, root, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
                                    CWOverrideRedirect | CWEventMask | CWBitGravity, &a);
-  const Pixmap bg = PicturePixmap(dpy, "window", w, h, 0, 0);
+  const Pixmap bg = PicturePixmap(dpy, picture ? picture : "window", w, h, picture ? x : 0, picture ? y : 0);
   XSetWindowBackgroundPixmap(dpy, win, bg);
   XStoreName(dpy, win, "korvane probe");
   Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
@@ -315,7 +317,7 @@ int Motion(const char* file_a, const char* file_b, const std::string& picture) {
 int Usage() {
   std::fprintf(
       stderr,
-      "usage: korvane_probe paint-root | window X Y W H [--screenshot P] | close WINDOW | cursor | grab |"
+      "usage: korvane_probe paint-root | window X Y W H [--screenshot P] [--picture P] | close WINDOW | cursor | grab |"
       " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png... | motion A.png B.png P\n");
   return 2;
 }
@@ -326,9 +328,21 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
   if (cmd == "paint-root") return PaintRoot();
-  if (cmd == "window" && (argc == 6 || argc == 8))
-    return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                      argc == 8 ? argv[7] : nullptr);
+  if (cmd == "window" && argc >= 6 && argc % 2 == 0) {
+    const char* screenshot = nullptr;
+    const char* picture = nullptr;
+    for (int i = 6; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "--screenshot") == 0) {
+        screenshot = argv[i + 1];
+      } else if (std::strcmp(argv[i], "--picture") == 0) {
+        picture = argv[i + 1];
+      } else {
+        return Usage();
+      }
+    }
+    return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), screenshot,
+                      picture);
+  }
   if (cmd == "cursor") return CursorPixels();
   if (cmd == "close" && argc == 3) return RequestClose(std::strtoul(argv[2], nullptr, 0));
   if (cmd == "grab") return Grab();

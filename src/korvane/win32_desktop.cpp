@@ -1,0 +1,82 @@
+#include "korvane/win32_desktop.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "korvane/saver.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/saver_window.h"
+
+namespace norvello {
+
+namespace {
+
+std::wstring Widen(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+bool HasErrorStream() {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  return err != nullptr && err != INVALID_HANDLE_VALUE && GetFileType(err) != FILE_TYPE_UNKNOWN;
+}
+
+// Ticks per second of the loop, for KORVANE_TICK_RATE=1 (a measurement, not part of the show).
+void ReportTickRate(const win32::LoopStats& stats, bool high_resolution) {
+  char line[160];
+  std::snprintf(line, sizeof line, "Korvane: %llu ticks in %.3f s: %.1f per second (%s timer)\n",
+                static_cast<unsigned long long>(stats.ticks), stats.seconds, stats.TicksPerSecond(),
+                high_resolution ? "high-resolution" : "1 ms resolution");
+  std::cerr << line;
+}
+
+}  // namespace
+
+void ReportToUser(const std::string& message) {
+  if (HasErrorStream()) {
+    std::cerr << "Korvane: " << message << std::endl;
+    return;
+  }
+  MessageBoxW(nullptr, Widen(message).c_str(), L"Korvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
+  if (options.HackMode()) {
+    ReportToUser("--root and --window-id draw into an X screen-saver daemon's window; there is none on Windows");
+    return 2;
+  }
+  try {
+    SaverOptions saver_options;
+    saver_options.argument1 = options.argument1;
+    saver_options.seed = options.seed;
+    saver_options.report_first_frame = options.report_first_frame;
+    // The world's start-up comes before any window.
+    Saver saver(
+        saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
+
+    win32::LoopStats stats;
+    bool high_resolution = false;
+    {
+      win32::WindowTarget target;
+      target.topmost = saver.Topmost();
+      win32::Win32SaverWindow window(target);
+      high_resolution = window.timer().high_resolution();
+      stats = win32::RunEventLoop(window, saver);
+    }  // the screen is given back here, before any message
+    if (const char* rate = std::getenv("KORVANE_TICK_RATE"); rate != nullptr && std::string(rate) == "1")
+      ReportTickRate(stats, high_resolution);
+    if (saver.ExitCode() != 0) ReportToUser(saver.ExitMessage());
+    return saver.ExitCode();
+  } catch (const std::exception& e) {
+    ReportToUser(e.what());
+    return 1;
+  }
+}
+
+}  // namespace norvello

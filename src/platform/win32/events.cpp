@@ -1,0 +1,30 @@
+#include "platform/win32/events.h"
+
+#include <windowsx.h>
+
+namespace norvello::win32 {
+
+std::optional<WindowEvent> EventOf(UINT message, WPARAM wparam, LPARAM lparam) {
+  (void)wparam;
+  switch (message) {
+    // Alt and F10 arrive as system keys; they end the show like any other.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return WindowEvent::Key();
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      return WindowEvent::Button(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    case WM_MOUSEMOVE:
+      return WindowEvent::Motion(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    case WM_CLOSE:
+      return WindowEvent::Close();
+    case WM_DESTROY:
+      return WindowEvent::Destroyed();
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace norvello::win32

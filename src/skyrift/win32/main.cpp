@@ -1,0 +1,114 @@
+// Skyrift.scr, the screen saver that Windows runs: "/s" or no argument starts Korvane from the folder
+// "Skyrift" beside this file and waits for it; "/c:N" shows the options dialog over window N; "/p N" (the
+// preview) and anything else do nothing.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <charconv>
+#include <clocale>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/self_test.h"
+#include "settings/settings_store.h"
+#include "skyrift/command_line.h"
+#include "skyrift/launcher.h"
+#include "skyrift/process_win32.h"
+#include "skyrift/stored_settings.h"
+#include "skyrift/win32/options_dialog.h"
+
+namespace norvello {
+namespace {
+
+// The arguments after the program's name, in the ANSI code page: the character set of the user's locale,
+// in which the command line is compared.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> out;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return out;
+  for (int i = 1; i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide[i], -1, text.data(), n, nullptr, nullptr);
+    text.resize(text.size() - 1);  // the terminating zero
+    out.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return out;
+}
+
+// The window that "/c:N" names, the system's settings page that asks for the dialog; null when the
+// argument names none.
+HWND OwnerWindow(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].size() <= 3) return nullptr;
+  const std::string& text = arguments[0];
+  uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data() + 3, text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number == 0 || number > 0xFFFFFFFFu)
+    return nullptr;
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(number));
+  return IsWindow(window) ? window : nullptr;
+}
+
+// Skyrift has no window of its own; what arrives for its thread is handled while it waits.
+void HandlePendingMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+int RunSkyrift() {
+  // Before any setting is read; a failure ends the program before anything is shown.
+  if (int rc = RunStartupSelfTest("Skyrift")) return rc;
+  const std::vector<std::string> arguments = Arguments();
+  // The settings, read once here: every run opens the store, and the hidden dialog loads both values.
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  StoredSettings settings(store);
+  Win32OptionsDialog options_dialog(settings);
+  CreateProcessStarter starter;
+
+  LauncherServices services;
+  services.own_file = OwnProgramFile();
+  services.starter = &starter;
+  services.sleep = [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); };
+  services.handle_pending_events = &HandlePendingMessages;
+  services.show_options = [&options_dialog, &arguments] {
+    const HWND owner = OwnerWindow(arguments);
+    try {
+      options_dialog.Run(owner);
+    } catch (const std::exception& error) {
+      // The user sees why the settings were not saved; the program then ends with the error.
+      ShowErrorMessage(owner, "The settings could not be saved.", error.what());
+      throw;
+    }
+  };
+  Launcher launcher(std::move(services));
+  launcher.Run(arguments);
+  return 0;
+}
+
+}  // namespace
+}  // namespace norvello
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The command line is compared in the user's locale.
+  std::setlocale(LC_ALL, "");
+  try {
+    return norvello::RunSkyrift();
+  } catch (const std::exception& error) {
+    // Shown already where it came from the dialog; the standard error, if there is one, gets it too.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+      const std::string line = std::string("Skyrift: ") + error.what() + "\n";
+      DWORD written = 0;
+      WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+    return 1;
+  }
+}

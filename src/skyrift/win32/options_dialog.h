@@ -1,0 +1,38 @@
+// Skyrift's options dialog on Win32: two trackbars for the number of ships and the starting shield energy,
+// their values beside them, OK and Cancel; the dialog template is in skyrift.rc.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "skyrift/options_form.h"
+
+namespace norvello {
+
+class Win32OptionsDialog {
+ public:
+  // Created hidden at Skyrift's start: loads the two settings, shows nothing.
+  explicit Win32OptionsDialog(SettingsAccess& settings) : form_(settings) {}
+
+  // Shows the dialog modally over `owner` (null: no owner) and returns how it was closed; with OK the
+  // slider positions are saved before it returns. A refused write passes to the caller.
+  DialogResult Run(HWND owner);
+
+  const OptionsForm& Form() const { return form_; }
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+  OptionsForm form_;
+};
+
+// The error report: a modal message box with the program's title, a one-line summary and the error's own
+// message below it.
+void ShowErrorMessage(HWND owner, const std::string& summary, const std::string& details);
+
+// A text of ours or of the system (UTF-8, else the ANSI code page) as the wide text Win32 shows.
+std::wstring WideText(const std::string& text);
+
+}  // namespace norvello

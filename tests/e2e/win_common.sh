@@ -1,0 +1,105 @@
+# Shared by the Windows end-to-end tests: the Windows programs under Wine on a private X server. Source
+# after lib.sh. The tests get WINE, BIN (the folder of Skyrift.scr and its folder Skyrift\), PROBE (the
+# host's korvane_probe), OUT (a folder for their pictures) and WINEPREFIX (made on first use).
+#
+# What Wine asks of such tests: a picture on the bare X root is blanked by Wine's desktop, so the known
+# "desktop" picture is an ordinary X window at 0,0; a Wine virtual desktop would hide the X screen, so
+# there is none; without a window manager a full-screen window takes about 2 s to leave the screen; Wine
+# sends one pointer move when a window appears. One wineserver stays for the whole test (each new one costs
+# seconds), its output away from the test's.
+
+FAIL_PROGRAM=Korvane
+
+win_setup() {
+  need_tools Xvfb import xwininfo xdotool
+  [ -x "$PROBE" ] || { echo "SKIP: no korvane_probe for this machine at $PROBE"; exit 77; }
+  BIN=$(realpath "$BIN") PROBE=$(realpath "$PROBE")
+  WORK=$(mktemp -d /tmp/skyrift-win-e2e.XXXXXX)
+  mkdir -p "$OUT"
+  WPIDS=()
+  export WINEDEBUG=-all
+  # Neither .NET nor the HTML engine: Wine would offer to download them.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  start_xvfb 1024x768x24 || fail "no X server"
+  trap win_cleanup EXIT
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "info: making the Wine prefix $WINEPREFIX (once)"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >"$WORK/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$WORK/wineboot.log")"
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1 || fail "cannot start the wineserver"
+  # The desktop to be seen: the known picture as a window at 0,0, under every window that comes later.
+  "$PROBE" window 0 0 1024 768 --picture desktop >"$WORK/desktop" &
+  WPIDS+=($!)
+  wait_for '[ -s "$WORK/desktop" ]' 100 || fail "the desktop picture did not appear"
+  APPDATA_UNIX=$(win_appdata) || fail "cannot find Wine's application-data folder"
+  SETTINGS=$APPDATA_UNIX/Norvello/Skyrift/Skyrift.ini
+}
+
+win_cleanup() {
+  local pid
+  for pid in "${WPIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  # Ends every Windows program of this prefix, then the server itself.
+  wineserver -k >/dev/null 2>&1
+  stop_xvfb
+  rm -rf "$WORK"
+}
+
+# The Windows path of a file of ours, through Wine's drive Z: (the whole Unix tree).
+win_path() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
+
+# Wine's %APPDATA% as a Unix folder.
+win_appdata() {
+  local windows
+  windows=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r') || return 1
+  [ -n "$windows" ] || return 1
+  winepath -u "$windows" 2>/dev/null
+}
+
+# start_skyrift ARGS...: Skyrift.scr under Wine in the background, from its own folder as Windows starts
+# it; SPID is the process id of the Unix side, its standard error goes to $WORK/err.
+start_skyrift() {
+  (cd "$BIN" && exec wine "$(win_path "$BIN/Skyrift.scr")" "$@") >"$WORK/out" 2>"$WORK/err" &
+  SPID=$!
+  WPIDS+=("$SPID")
+}
+
+# Whether a Windows program of this file name runs (its whole command line read, however long).
+win_process_runs() { pgrep -fi "$1" >/dev/null; }
+
+# The X window of Korvane's own window once it shows (empty after TENTHS).
+korvane_x_window() {
+  local tenths=${1:-150} id
+  while [ "$tenths" -gt 0 ]; do
+    id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+
+# wait_gone PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE.
+wait_gone() {
+  local pid=$1 tenths=${2:-100}
+  wait_for "! kill -0 $pid 2>/dev/null" "$tenths" || return 1
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
+  return 0
+}
+
+# compare_shot SHOT PICTURE: the counts of korvane_probe compare as shell variables.
+compare_shot() {
+  local key value
+  while IFS='=' read -r key value; do
+    printf -v "$key" '%s' "$value"
+  done < <("$PROBE" compare "$@")
+  [ -n "${pixels:-}" ] || fail "cannot compare $1"
+}
+
+# After compare_shot: the screen shows the desktop picture itself, nothing lightened and nothing drawn
+# (compare counts the desktop's own pure white as differing from the lightened picture).
+desktop_untouched() { [ "$lightened" = 0 ] && [ "$white" = "$white_expected" ] && [ "$differ" = "$white_expected" ]; }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Skyrift.scr's options dialog under Wine: Enter saves the clamped values into the INI file in Wine's
+# application-data folder and keeps the rest of the file; Esc changes nothing, even after the sliders moved.
+# Usage: win_options.sh WINE BIN PROBE OUT WINEPREFIX
+set -uo pipefail
+WINE=$1 BIN=$2 PROBE=$3 OUT=$4
+export WINEPREFIX=$5
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/win_common.sh"
+FAIL_PROGRAM=Skyrift
+win_setup
+mkdir -p "$(dirname "$SETTINGS")"
+
+# open_dialog ARGUMENT: Skyrift with the argument; WIN is the dialog's X window, with the keyboard.
+open_dialog() {
+  start_skyrift "$1"
+  local tenths=300
+  WIN=
+  while [ "$tenths" -gt 0 ] && [ -z "$WIN" ]; do
+    WIN=$(xdotool search --onlyvisible --name '^Skyrift Options$' 2>/dev/null | head -n 1)
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  [ -n "$WIN" ] || fail "no dialog for $1"
+  xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
+  sleep 0.5
+}
+
+close_with() {
+  xdotool key --delay 80 "$@" || fail "xdotool key $*"
+  wait_gone "$SPID" 150 || fail "Skyrift did not end after $*"
+  [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE after $*"
+}
+
+# Enter without touching the sliders: values out of range come back as the nearer ends; the rest stays.
+printf '; my settings\r\n[Phisics]\r\nShipsNumber=50\r\nShieldEnergy=0\r\n[Other]\r\nKey=1\r\n' >"$SETTINGS"
+open_dialog /c:
+import -window root "$OUT/win_options.png" || fail "import"
+geometry=$(xdotool getwindowgeometry "$WIN")
+close_with Return
+text=$(tr -d '\r' <"$SETTINGS")
+grep -qx 'ShipsNumber=20' <<<"$text" || fail "Enter did not write ShipsNumber=20: <$text>"
+grep -qx 'ShieldEnergy=1' <<<"$text" || fail "Enter did not write ShieldEnergy=1: <$text>"
+grep -qx '; my settings' <<<"$text" && grep -qx '\[Other\]' <<<"$text" && grep -qx 'Key=1' <<<"$text" ||
+  fail "Enter lost the rest of the file: <$text>"
+echo "ok: Enter wrote the clamped values 20 and 1 and kept the comment and the other section"
+
+# Centred on the screen (the frame of Wine's own caption included or not: within a few pixels).
+read -r x y < <(sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+read -r w h < <(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+dx=$((2 * x + w - 1024)) dy=$((2 * y + h - 768))
+[ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 40 ] || fail "the dialog is not centred: $w x $h at $x,$y"
+echo "ok: the dialog is centred ($w x $h at $x,$y)"
+
+# Moved sliders are saved as moved.
+printf '[Phisics]\r\nShipsNumber=12\r\nShieldEnergy=5\r\n' >"$SETTINGS"
+open_dialog /C:0
+close_with Left Left Left Tab Right Right Return
+text=$(tr -d '\r' <"$SETTINGS")
+grep -qx 'ShipsNumber=9' <<<"$text" && grep -qx 'ShieldEnergy=7' <<<"$text" ||
+  fail "the moved sliders were not saved as 9 and 7: <$text>"
+echo "ok: the moved sliders were saved with Enter"
+
+# Esc keeps the file byte for byte, even after the sliders moved.
+printf '; my settings\r\n[Phisics]\r\nShipsNumber = 50\r\nShieldEnergy=0\r\n' >"$SETTINGS"
+cp "$SETTINGS" "$WORK/before"
+open_dialog /c:
+xdotool key --delay 80 Left Left Tab Right || fail "cannot move the sliders"
+close_with Escape
+cmp -s "$SETTINGS" "$WORK/before" || fail "Esc changed the settings file"
+echo "ok: Esc left the settings file as it was"
