@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How often the Windows build's show ticks under Wine: Korvane.exe runs SECONDS (default 5) on a private X
-# server with KORVANE_TICK_RATE=1 and reports its ticks per second at the end (the aim is 100).
+# server with --report-tick-rate and reports its ticks per second at the end (the aim is 100).
 # Usage: bench/win_tick_rate.sh BUILD_DIR [SECONDS] [ROUNDS]   (BUILD_DIR of a mingw-w64 cross build)
 set -uo pipefail
 BUILD=$(realpath "$1") SECONDS_TO_RUN=${2:-5} ROUNDS=${3:-3}
@@ -13,7 +13,7 @@ trap 'wineserver -k >/dev/null 2>&1; stop_xvfb' EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 cd "$BUILD/bin/Skyrift" || exit 1
 for round in $(seq "$ROUNDS"); do
-  KORVANE_TICK_RATE=1 wine Korvane.exe --seed "$round" 2>"/tmp/win_tick_rate.$$" &
+  wine Korvane.exe --report-tick-rate --seed "$round" 2>"/tmp/win_tick_rate.$$" &
   pid=$!
   # The first program of a fresh wineserver takes seconds to show its window.
   wait_for "xwininfo -root -tree | grep -q \"Quen's screen saver\"" 300 || echo "round $round: no window" >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test through CTest, the end-to-end tests under their own Xvfb included,
-# then the fuzz targets over their corpora (build-fuzz, clang). SKYRIFT_WINDOWS=1 adds the Windows build,
-# cross-built with mingw-w64, and its tests under Wine.
+# then the fuzz targets over their corpora (build-fuzz, clang), then the Windows build, cross-built with
+# mingw-w64, and its tests under Wine (SKYRIFT_WINDOWS=0 leaves that out, for a quicker round at a desk).
 # SKYRIFT_SANITIZE=1 runs the whole suite a second time on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -18,7 +18,7 @@ build build -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=ON -DSKYRIFT_SANITIZE=OFF
 build_fuzz build-fuzz
 (cd build-fuzz && ctest --output-on-failure --no-tests=error -j2)
 
-if [ "${SKYRIFT_WINDOWS:-0}" = 1 ]; then
+if [ "${SKYRIFT_WINDOWS:-1}" = 1 ]; then
   # The Windows programs, cross-built with mingw-w64; their unit tests and the recorder run under Wine.
   ensure_packages "${WINDOWS_PACKAGES[@]}"
   # (Run through with_wine, where a failing command does not end the script by itself.)

@@ -96,6 +96,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--report-first-frame", nullptr, nullptr, kDisplay, "write when the first frame is on the screen",
      [](KorvaneOptions& o, S, S) { o.report_first_frame = true; }},
+    {"--report-tick-rate", nullptr, nullptr, kDisplay, "write at the end how many ticks a second the show ran",
+     [](KorvaneOptions& o, S, S) { o.report_tick_rate = true; }},
     {"--headless", nullptr, nullptr, kHeadless, "play the show in memory, without a display",
      [](KorvaneOptions& o, S, S) { o.headless = true; }},
     {"--size", nullptr, "WxH", kHeadless, "the screen's size (1024x768)",

@@ -32,6 +32,7 @@ struct KorvaneOptions {
   bool root = false;                  // hack mode in XSCREENSAVER_WINDOW, else in the root window
   std::optional<uint64_t> window_id;  // hack mode in this window (wins over root)
   bool report_first_frame = false;    // the start-up measurement of bench/saver_cost.sh
+  bool report_tick_rate = false;      // the timer's measurement of bench/win_tick_rate.sh
 
   // With --headless.
   int32_t width = 1024;

@@ -44,6 +44,10 @@ void Saver::OnShow(SaverWindow& window) {
 
 void Saver::OnTimer(SaverWindow& window) {
   if (closed_) return;
+  if (options_.report_tick_rate) {
+    last_tick_at_ = std::chrono::steady_clock::now();
+    if (timer_ticks_++ == 0) first_tick_at_ = last_tick_at_;
+  }
   const bool setup = setup_pending_;
   setup_pending_ = false;
   try {
@@ -77,6 +81,16 @@ void Saver::ReportFirstFrame() {
   std::snprintf(line, sizeof line, "%lld.%09lld", static_cast<long long>(ns / 1000000000),
                 static_cast<long long>(ns % 1000000000));
   errors_ << "Korvane: first frame shown at " << line << std::endl;
+}
+
+void Saver::ReportTickRate() {
+  const double seconds = std::chrono::duration<double>(last_tick_at_ - first_tick_at_).count();
+  // The rate is between the first period and the last: n periods span n - 1 intervals.
+  const double rate = timer_ticks_ > 1 && seconds > 0 ? static_cast<double>(timer_ticks_ - 1) / seconds : 0.0;
+  char line[128];
+  std::snprintf(line, sizeof line, "%llu ticks in %.3f s: %.1f per second",
+                static_cast<unsigned long long>(timer_ticks_), seconds, rate);
+  errors_ << "Korvane: " << line << std::endl;
 }
 
 void Saver::EndWithError(SaverWindow& window, const char* message) {
@@ -145,6 +159,7 @@ void Saver::OnClose(SaverWindow& window) {
   if (closed_) return;
   closed_ = true;
   window.EnableTimer(false);
+  if (options_.report_tick_rate) ReportTickRate();
   if (!options_.argument1) return;
   // Not a number ("/s" among them) or no such window: nothing is sent, the program still ends.
   if (const auto number = ParseWindowNumber(*options_.argument1)) window.SendCloseRequest(*number);

@@ -3,6 +3,7 @@
 // it never sleeps and never waits.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -27,6 +28,8 @@ struct SaverOptions {
   // Writes the wall-clock time of the first frame on the screen to the error stream, for measuring
   // the start-up.
   bool report_first_frame = false;
+  // Writes how many ticks the window's timer gave per second, at the end (the aim is 100).
+  bool report_tick_rate = false;
   // The show's scale, in place of the one the window's screen suggests (korvane/show_scale.h).
   std::optional<int32_t> scale;
 };
@@ -67,6 +70,7 @@ class Saver : public WindowClient {
   void MouseMoved(SaverWindow& window, int32_t x, int32_t y);
   void EndWithError(SaverWindow& window, const char* message);
   void ReportFirstFrame();
+  void ReportTickRate();
 
   SaverOptions options_;
   ShowFactory make_show_;
@@ -77,6 +81,8 @@ class Saver : public WindowClient {
   bool closed_ = false;
   bool setup_pending_ = true;  // the show's next tick is its set-up tick
   bool first_frame_reported_ = false;
+  uint64_t timer_ticks_ = 0;  // timer periods seen, counted for report_tick_rate
+  std::chrono::steady_clock::time_point first_tick_at_, last_tick_at_;
   int32_t shown_width_ = 0;
   int32_t shown_height_ = 0;
   int32_t mouse_start_x_ = -1;  // -1: nothing recorded yet; never reset

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -27,15 +25,6 @@ bool HasErrorStream() {
   return err != nullptr && err != INVALID_HANDLE_VALUE && GetFileType(err) != FILE_TYPE_UNKNOWN;
 }
 
-// Ticks per second of the loop, for KORVANE_TICK_RATE=1 (a measurement, not part of the show).
-void ReportTickRate(const win32::LoopStats& stats, bool high_resolution) {
-  char line[160];
-  std::snprintf(line, sizeof line, "Korvane: %llu ticks in %.3f s: %.1f per second (%s timer)\n",
-                static_cast<unsigned long long>(stats.ticks), stats.seconds, stats.TicksPerSecond(),
-                high_resolution ? "high-resolution" : "1 ms resolution");
-  std::cerr << line;
-}
-
 }  // namespace
 
 void ReportToUser(const std::string& message) {
@@ -56,21 +45,17 @@ int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
     saver_options.argument1 = options.argument1;
     saver_options.seed = options.seed;
     saver_options.report_first_frame = options.report_first_frame;
+    saver_options.report_tick_rate = options.report_tick_rate;
     // The world's start-up comes before any window.
     Saver saver(
         saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
 
-    win32::LoopStats stats;
-    bool high_resolution = false;
     {
       win32::WindowTarget target;
       target.topmost = saver.Topmost();
       win32::Win32SaverWindow window(target);
-      high_resolution = window.timer().high_resolution();
-      stats = win32::RunEventLoop(window, saver);
+      win32::RunEventLoop(window, saver);
     }  // the screen is given back here, before any message
-    if (const char* rate = std::getenv("KORVANE_TICK_RATE"); rate != nullptr && std::string(rate) == "1")
-      ReportTickRate(stats, high_resolution);
     if (saver.ExitCode() != 0) ReportToUser(saver.ExitMessage());
     return saver.ExitCode();
   } catch (const std::exception& e) {

@@ -35,6 +35,7 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
     saver_options.hack_mode = options.HackMode();
     saver_options.seed = options.seed;
     saver_options.report_first_frame = options.report_first_frame;
+    saver_options.report_tick_rate = options.report_tick_rate;
     saver_options.scale = options.scale;
     // The world's start-up comes before any window.
     Saver saver(

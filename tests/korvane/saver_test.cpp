@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -199,6 +200,23 @@ TEST(SaverTimer, OneTickPerTimerEventAndOnlyChangedRegionsPresented) {
   Image expected = Rig::MakeScreen(16, 8);
   for (int x = 0; x < 3; ++x) expected.SetPixel(x, 0, kTickRed);
   EXPECT_EQ(rig.window.screen(), expected);
+}
+
+TEST(SaverTimer, TheTickRateIsReportedAtTheEndOnlyWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SaverOptions o;
+    o.report_tick_rate = asked;
+    Rig rig(o);
+    rig.Run({HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Timer()});
+    const std::string said = rig.errors.str();
+    if (!asked) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_EQ(said.rfind("Korvane: 3 ticks in ", 0), 0u) << said;
+    EXPECT_NE(said.find(" per second\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
 }
 
 TEST(SaverTimer, AnErrorInATickIsReportedAndTheShowGoesOn) {

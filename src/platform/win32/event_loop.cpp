@@ -23,10 +23,7 @@ bool DispatchPending(Win32SaverWindow& window, WindowClient& client) {
 
 }  // namespace
 
-LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
-  LoopStats stats;
-  LARGE_INTEGER frequency, first{}, last{};
-  QueryPerformanceFrequency(&frequency);
+void RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
   client.OnShow(window);
   window.Show();
   while (!window.closing()) {
@@ -41,8 +38,6 @@ LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
     const DWORD count = timer.running() ? 1 : 0;
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (count == 1 && woke == WAIT_OBJECT_0) {
-      QueryPerformanceCounter(stats.ticks == 0 ? &first : &last);
-      ++stats.ticks;
       client.OnTimer(window);
       timer.Next();
     } else if (woke == WAIT_FAILED) {
@@ -50,9 +45,6 @@ LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
     }
   }
   client.OnClose(window);
-  if (stats.ticks > 1)
-    stats.seconds = static_cast<double>(last.QuadPart - first.QuadPart) / static_cast<double>(frequency.QuadPart);
-  return stats;
 }
 
 }  // namespace norvello::win32

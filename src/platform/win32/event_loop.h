@@ -11,11 +11,6 @@ namespace norvello::win32 {
 // OnShow, then the window appears; then every message and every 10 ms timer period in turn until the
 // logic closes the window, it is destroyed, or the thread is told to quit; then OnClose. Between periods
 // the loop waits in MsgWaitForMultipleObjectsEx on the timer and the message queue.
-struct LoopStats {
-  uint64_t ticks = 0;    // timer periods handed to the logic
-  double seconds = 0.0;  // from the first of them to the last
-  double TicksPerSecond() const { return seconds > 0 ? static_cast<double>(ticks - 1) / seconds : 0.0; }
-};
-LoopStats RunEventLoop(Win32SaverWindow& window, WindowClient& client);
+void RunEventLoop(Win32SaverWindow& window, WindowClient& client);
 
 }  // namespace norvello::win32
