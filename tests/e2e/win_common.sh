@@ -22,12 +22,13 @@ win_setup() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   start_xvfb 1024x768x24 || fail "no X server"
   trap win_cleanup EXIT
+  # The lasting server first: one that wineboot left behind would stay a few seconds and refuse it.
+  mkdir -p "$WINEPREFIX"
+  wineserver -p </dev/null >/dev/null 2>&1 || fail "cannot start the wineserver"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "info: making the Wine prefix $WINEPREFIX (once)"
-    mkdir -p "$WINEPREFIX"
     wineboot -i >"$WORK/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$WORK/wineboot.log")"
   fi
-  wineserver -p </dev/null >/dev/null 2>&1 || fail "cannot start the wineserver"
   # The desktop to be seen: the known picture as a window at 0,0, under every window that comes later.
   "$PROBE" window 0 0 1024 768 --picture desktop >"$WORK/desktop" &
   WPIDS+=($!)

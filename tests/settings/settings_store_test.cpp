@@ -122,7 +122,7 @@ TEST_F(SettingsStoreTest, AStoreForReadingMakesNothingOnTheDisk) {
   } catch (const IniFileError& e) {
     EXPECT_EQ(e.FileName(), File());
   }
-  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=11\n");
+  EXPECT_EQ(ReadBytes(File()), NewFileText("[Phisics]\nShipsNumber=11\n"));
 }
 
 TEST_F(SettingsStoreTest, AWriteMakesTheFolderThatWentMissing) {
@@ -130,7 +130,7 @@ TEST_F(SettingsStoreTest, AWriteMakesTheFolderThatWentMissing) {
   std::filesystem::remove_all(app_data_.path() / "Norvello");
   store.SetShieldEnergy(6);
   store.UpdateFile();
-  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShieldEnergy=6\n");
+  EXPECT_EQ(ReadBytes(File()), NewFileText("[Phisics]\nShieldEnergy=6\n"));
 }
 
 }  // namespace
