@@ -54,8 +54,10 @@ with_wine() {
   local dir=$1
   shift
   export WINEPREFIX=$PWD/$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # The server keeps its socket in a folder under TMPDIR that it never removes: in the build tree, not /tmp.
+  export TMPDIR=$PWD/$dir/tmp
   # The server starts only in an existing prefix folder; Wine fills it in.
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX" "$TMPDIR"
   if ! wineserver -p </dev/null >/dev/null 2>&1; then
     echo "with_wine: wineserver did not start in $WINEPREFIX" >&2
     return 1

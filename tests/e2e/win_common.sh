@@ -22,6 +22,9 @@ win_setup() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   start_xvfb 1024x768x24 || fail "no X server"
   trap win_cleanup EXIT
+  # Wine's server leaves its socket folder under TMPDIR behind: this one goes with the test's folder.
+  export TMPDIR=$WORK/tmp
+  mkdir -p "$TMPDIR"
   # The lasting server first: one that wineboot left behind would stay a few seconds and refuse it.
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1 || fail "cannot start the wineserver"
