@@ -88,7 +88,9 @@ grep -q '^License: Expat' "$root/usr/share/doc/skyrift/copyright" &&
 echo "ok: changelog.gz ($changelog_version) and copyright (Expat, Norvello)"
 
 if command -v lintian >/dev/null 2>&1; then
-  lintian --fail-on error --pedantic -I "$deb" >"$WORK/lintian.log" 2>&1
+  # Lintian leaves a cache file of its own under TMPDIR: it goes with the test's folder.
+  mkdir -p "$WORK/tmp"
+  TMPDIR=$WORK/tmp lintian --fail-on error --pedantic -I "$deb" >"$WORK/lintian.log" 2>&1
   rc=$?
   grep -v 'running with root privileges' "$WORK/lintian.log" | sed 's/^/  lintian: /'
   [ "$rc" = 0 ] || fail "lintian reports errors"
