@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How long Korvane takes to end when the real X screen-saver daemon ends it: the daemon runs
 # "Korvane --root" in its window, and "xscreensaver-command -deactivate" makes it send SIGTERM. strace,
-# attached to the hack, stamps the signal's arrival and the end of the process; the difference is printed
-# for each round. Usage: bench/daemon_sigterm.sh BUILD_DIR [WxH] [ROUNDS]   (BUILD_DIR of the test build)
+# attached to the hack, stamps the signal's arrival and the end of the process (the tracer hears of it
+# once the process has let go of its memory); the difference is printed for each round. Usage: bench/daemon_sigterm.sh BUILD_DIR [WxH] [ROUNDS]   (BUILD_DIR of the test build)
 set -uo pipefail
 BUILD=$(realpath "$1") SIZE=${2:-1920x1080} ROUNDS=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,7 +45,7 @@ setpriv --reuid=korvtest --regid=korvtest --init-groups -- env HOME="$DHOME" DIS
 KPIDS+=($!)
 wait_for "xscreensaver-command -version >/dev/null 2>&1" 150 || fail "the daemon did not start"
 
-seconds() { awk -F: '{ print $1 * 3600 + $2 * 60 + $3 }' <<<"$1"; }
+seconds() { awk -F: '{ printf "%.6f", $1 * 3600 + $2 * 60 + $3 }' <<<"$1"; }
 echo "SIGTERM to the end of Korvane at $SIZE under $(xscreensaver-command -version 2>&1 | head -n 1), load $(cut -d' ' -f1-3 /proc/loadavg):"
 for round in $(seq "$ROUNDS"); do
   xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate"
@@ -62,7 +62,7 @@ for round in $(seq "$ROUNDS"); do
   got=$(sed -n 's/^\([0-9:.]*\) --- SIGTERM.*/\1/p' "$WORK/strace.$round" | head -n 1)
   ended=$(sed -n 's/^\([0-9:.]*\) +++ .*/\1/p' "$WORK/strace.$round" | tail -n 1)
   [ -n "$got" ] && [ -n "$ended" ] || { cat "$WORK/strace.$round" >&2; fail "round $round: no SIGTERM or end traced"; }
-  printf '  round %d: %.3f s (%s)\n' "$round" "$(awk "BEGIN { print $(seconds "$ended") - $(seconds "$got") }")" \
+  printf '  round %d: %.1f ms (%s)\n' "$round" "$(awk "BEGIN { printf \"%.3f\", ($(seconds "$ended") - $(seconds "$got")) * 1000 }")" \
     "$(sed -n 's/^[0-9:.]* +++ \(.*\) +++/\1/p' "$WORK/strace.$round")"
   sleep 1
 done
