@@ -37,7 +37,8 @@ struct SaverOptions {
 class Saver : public WindowClient {
  public:
   // Runs the world's start-up through `make_show`. Errors of ticks are reported on `errors`.
-  Saver(SaverOptions options, ShowFactory make_show, std::function<uint64_t()> clock_seed, std::ostream& errors);
+  Saver(SaverOptions options, ShowFactory make_show, std::function<uint64_t()> clock_seed,
+        std::ostream& errors);
 
   // The "/s" test: the window stays above every other one, keyboard and pointer grabbed.
   bool Topmost() const { return topmost_; }

@@ -37,7 +37,8 @@ void ReportToUser(const std::string& message) {
 
 int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
   if (options.HackMode()) {
-    ReportToUser("--root and --window-id draw into an X screen-saver daemon's window; there is none on Windows");
+    ReportToUser(
+        "--root and --window-id draw into an X screen-saver daemon's window; there is none on Windows");
     return 2;
   }
   try {

@@ -460,8 +460,8 @@ TEST(SaverHack, ANewSizeKeepsTheOldBackgroundAndTakesOnlyTheNewPartFromTheWindow
     SaverOptions o;
     o.hack_mode = true;
     Rig rig(o, 16, 8);
-    rig.Run(
-        {HeadlessStep::Timer(), HeadlessStep::Timer(), HeadlessStep::Event(WindowEvent::Resize(size.w, size.h))});
+    rig.Run({HeadlessStep::Timer(), HeadlessStep::Timer(),
+             HeadlessStep::Event(WindowEvent::Resize(size.w, size.h))});
     ASSERT_EQ(rig.record.snapshots.size(), 2u);
     // The frames before the new size are on the window, where a snapshot would find them.
     ASSERT_EQ(rig.window.frames().size(), 3u);

@@ -36,7 +36,8 @@ void RunEventLoop(Win32SaverWindow& window, WindowClient& client) {
     TickTimer& timer = window.timer();
     HANDLE handle = timer.handle();
     const DWORD count = timer.running() ? 1 : 0;
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(count, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (count == 1 && woke == WAIT_OBJECT_0) {
       client.OnTimer(window);
       timer.Next();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/close_request.h"
+#include "platform/win32/density.h"
 #include "platform/win32/events.h"
 #include "platform/win32/snapshot.h"
 
@@ -57,6 +58,10 @@ Win32SaverWindow::~Win32SaverWindow() {
     if (msg.message == WM_QUIT) break;
     DispatchMessageW(&msg);
   }
+}
+
+int32_t Win32SaverWindow::DensityScale() const {
+  return ScaleForDpi(WindowDpi(hwnd_));
 }
 
 Image Win32SaverWindow::Snapshot() {

@@ -30,6 +30,7 @@ class Win32SaverWindow : public SaverWindow {
 
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
+  int32_t DensityScale() const override;
   Image Snapshot() override;
   void BindVisible(Image& image) override;
   bool Present(const Image& image, const std::vector<Rect>& regions) override;
