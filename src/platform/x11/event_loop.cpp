@@ -9,9 +9,13 @@ namespace norvello::x11 {
 
 namespace {
 
-// Waits for the X connection or the signal pipe, at most until `deadline` (forever when there is none).
+// Waits for the signal pipe, or the X connection when there is no `deadline`, at most until `deadline`
+// (forever when there is none). While the timer runs the connection is read once a period: input waits
+// at most a period, and the server's word that it has read a frame, which follows every frame, wakes
+// nobody.
 void Wait(Display* dpy, int signal_fd, const X11SaverWindow::Clock::time_point* deadline) {
-  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {signal_fd, POLLIN, 0}};
+  pollfd fds[2] = {{signal_fd, POLLIN, 0}, {ConnectionNumber(dpy), POLLIN, 0}};
+  const nfds_t watched = deadline != nullptr ? 1 : 2;
   timespec timeout{};
   timespec* tp = nullptr;
   if (deadline != nullptr) {
@@ -22,7 +26,7 @@ void Wait(Display* dpy, int signal_fd, const X11SaverWindow::Clock::time_point* 
     timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     tp = &timeout;
   }
-  ppoll(fds, 2, tp, nullptr);  // EINTR (a signal) simply ends the wait
+  ppoll(fds, watched, tp, nullptr);  // EINTR (a signal) simply ends the wait
 }
 
 }  // namespace
@@ -37,16 +41,24 @@ void RunEventLoop(X11SaverWindow& window, WindowClient& client, SignalPipe& sign
     while (!window.closing() && XPending(dpy) > 0) {
       XEvent event;
       XNextEvent(dpy, &event);
-      if (const auto e = window.Handle(event)) client.OnEvent(window, *e);
+      if (const auto e = window.Handle(event)) {
+        window.SettleFrames();
+        client.OnEvent(window, *e);
+      }
     }
     if (window.closing() || signals.Arrived()) break;
     if (window.timer_enabled()) {
       const auto now = Clock::now();
       if (now >= window.next_tick()) {
+        // Frames are presented without waiting; the logic draws into their memory only once the
+        // server has read them.
+        window.SettleFrames();
         client.OnTimer(window);
         window.RetryGrabs();
         window.ScheduleNextTick(Clock::now());
-        continue;
+        // Events that Xlib read meanwhile are taken at once; the connection itself waits for the
+        // next period.
+        if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
       }
       const auto deadline = window.next_tick();
       XFlush(dpy);
@@ -56,6 +68,7 @@ void RunEventLoop(X11SaverWindow& window, WindowClient& client, SignalPipe& sign
       Wait(dpy, signals.fd(), nullptr);
     }
   }
+  window.SettleFrames();
   client.OnClose(window);
 }
 
