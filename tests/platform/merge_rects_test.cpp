@@ -31,10 +31,15 @@ TEST(MergeRects, JoinsOnlyWhatTheAllowancePermits) {
       {"one above the other", {{0, 0, 16, 16}, {0, 16, 16, 32}}, 0, {{0, 0, 16, 32}}},
       {"apart, no allowance", {{0, 0, 16, 16}, {32, 0, 48, 16}}, 0, {{0, 0, 16, 16}, {32, 0, 48, 16}}},
       {"apart, the gap allowed", {{0, 0, 16, 16}, {32, 0, 48, 16}}, 256, {{0, 0, 48, 16}}},
-      {"apart, the gap one pixel short", {{0, 0, 16, 16}, {32, 0, 48, 16}}, 255, {{0, 0, 16, 16}, {32, 0, 48, 16}}},
+      {"apart, the gap one pixel short",
+       {{0, 0, 16, 16}, {32, 0, 48, 16}},
+       255,
+       {{0, 0, 16, 16}, {32, 0, 48, 16}}},
       // A and B join at no cost; the L they make fills its box with 256 pixels to spare.
       {"an L, its corner allowed", {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}}, 256, {{0, 0, 32, 32}}},
-      {"an L, its corner not", {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}}, 255,
+      {"an L, its corner not",
+       {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}},
+       255,
        {{0, 0, 32, 16}, {0, 16, 16, 32}}},
       // The first two are too far apart until the third, between them, has joined one of them.
       {"joined through a third", {{0, 0, 16, 16}, {64, 0, 80, 16}, {16, 0, 64, 16}}, 0, {{0, 0, 80, 16}}},
@@ -75,7 +80,8 @@ TEST(MergeRects, KeepsEveryPixelAndBoundsTheExtra) {
       ASSERT_FALSE(out.empty());
       ASSERT_LE(out.size(), in.size());
       for (const Rect& r : in) {
-        const bool held = std::any_of(out.begin(), out.end(), [&](const Rect& o) { return Intersect(o, r) == r; });
+        const bool held =
+            std::any_of(out.begin(), out.end(), [&](const Rect& o) { return Intersect(o, r) == r; });
         ASSERT_TRUE(held) << "slack " << slack << ": a tile at " << r.Left << "," << r.Top << " is not sent";
       }
       int64_t sent = 0, changed = 0;

@@ -105,8 +105,9 @@ void RequestWatch::End() {
   if (end == begin_) return;
   // Ranges the server has handled have had their errors read already: they are done with.
   const unsigned long handled = LastKnownRequestProcessed(dpy_);
-  ranges_.erase(std::remove_if(ranges_.begin(), ranges_.end(), [&](const auto& r) { return r.second <= handled; }),
-                ranges_.end());
+  ranges_.erase(
+      std::remove_if(ranges_.begin(), ranges_.end(), [&](const auto& r) { return r.second <= handled; }),
+      ranges_.end());
   ranges_.emplace_back(begin_, end - 1);
 }
 

@@ -13,7 +13,8 @@ int64_t Area(const Rect& r) {
 }  // namespace
 
 void MergeRects(std::vector<Rect>& rects, int64_t slack) {
-  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.Empty(); }), rects.end());
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.Empty(); }),
+              rects.end());
   // What each rectangle really needs sent; its box may have grown beyond that by merging.
   std::vector<int64_t> covered(rects.size());
   for (size_t i = 0; i < rects.size(); ++i) covered[i] = Area(rects[i]);

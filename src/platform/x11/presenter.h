@@ -48,10 +48,10 @@ class Presenter {
   bool shm_ = false;
   PixelLayout layout_;
   RequestWatch watch_;
-  std::vector<Rect> batch_;        // the regions of a frame, merged; kept so a tick allocates nothing
-  unsigned long last_put_ = 0;     // the serial of the last request that reads the shared memory
-  bool unread_ = false;            // that request may not have been handled yet
-  bool shown_ = false;             // a frame has been presented
+  std::vector<Rect> batch_;     // the regions of a frame, merged; kept so a tick allocates nothing
+  unsigned long last_put_ = 0;  // the serial of the last request that reads the shared memory
+  bool unread_ = false;         // that request may not have been handled yet
+  bool shown_ = false;          // a frame has been presented
 };
 
 }  // namespace norvello::x11

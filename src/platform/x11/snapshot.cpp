@@ -22,7 +22,8 @@ constexpr int32_t kStripBytes = 4 << 20;
 
 PixelLayout CheckedLayout(const XImage& img, Visual* visual) {
   const PixelLayout layout = LayoutOf(img, visual);
-  if (!IsSupported(layout)) throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
+  if (!IsSupported(layout))
+    throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
   return layout;
 }
 
