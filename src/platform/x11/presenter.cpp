@@ -122,9 +122,8 @@ bool Presenter::Present(const Image& image, const std::vector<Rect>& regions) {
     shown_ = true;
     XSync(dpy_, False);
     unread_ = false;
-  } else {
-    XFlush(dpy_);
   }
+  // Sent when the event loop goes to sleep, in the same write as whatever else the tick asked for.
   return !watch_.Failed();
 }
 

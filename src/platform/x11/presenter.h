@@ -28,9 +28,10 @@ class Presenter {
 
   // Lets `image` live in the presented memory where the layouts agree; otherwise Present converts.
   void Bind(Image& image);
-  // All regions in one batch, merged into few requests, sent without waiting (but for the first frame,
-  // which is waited for, so that it is on the screen when this returns). False when the server refused
-  // this frame or an earlier one (the window is gone); a refusal may be seen a frame late.
+  // All regions in one batch, merged into few requests, queued without waiting: the event loop sends
+  // them with its next flush. The first frame is the exception, waited for so that it is on the screen
+  // when this returns. False when the server refused this frame or an earlier one (the window is gone);
+  // a refusal may be seen a frame late.
   bool Present(const Image& image, const std::vector<Rect>& regions);
   // Returns once the server has read every frame sent, so that the memory may be drawn into without
   // tearing them: at once when their completion has been read already, else after a round trip. False
