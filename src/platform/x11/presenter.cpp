@@ -15,8 +15,8 @@ namespace norvello::x11 {
 
 namespace {
 
-// Two regions are sent as one when their bounding box holds at most this many pixels more: about what
-// the server spends on a request of its own, measured under Xvfb.
+// Two regions are sent as one when their bounding box holds at most this many pixels more. Under Xvfb,
+// 0 and 4096 cost the saver and the server the same within the noise; this keeps the requests few.
 constexpr int64_t kRequestPixels = 4096;
 
 }  // namespace
