@@ -32,7 +32,7 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 
 # Processor time at 1920x1080 with 20 ships.
 start_xvfb 1920x1080x24
-trap cleanup EXIT
+at_exit cleanup
 desktop 1920x1080
 "$korvane" /s --ships 20 --seed 7 &
 KPID=$!

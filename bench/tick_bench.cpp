@@ -1,5 +1,6 @@
 // What one frame tick costs, composition included: the lean frame against the full-frame composition,
-// and how each grows with the ships and with the screen.
+// and how each grows with the ships, with the screen and with the scale; and what drawing a sprite at a
+// scale costs, blown up as it is drawn or from a sheet blown up beforehand.
 //
 //   build/bench/tick_bench --benchmark_min_time=0.5
 //
@@ -18,12 +19,12 @@ namespace {
 
 constexpr int kWarmUpTicks = 2000;
 
-std::unique_ptr<Show> WarmShow(int32_t w, int32_t h, int32_t ships, bool full) {
+std::unique_ptr<Show> WarmShow(int32_t w, int32_t h, int32_t ships, bool full, int32_t scale = 1) {
   ShowSettings s;
   s.ships = ships;
   s.frames_fallback_dir = KORVANE_DIR;
   auto show = std::make_unique<Show>(s);
-  show->Start(BuiltInDesktop(w, h), 2026);
+  show->Start(BuiltInDesktop(w, h), 2026, scale);
   for (int i = 0; i < kWarmUpTicks; ++i) show->Tick();
   show->world().Damage.FullRedraw = full;
   return show;
@@ -72,6 +73,96 @@ BENCHMARK(BM_TickLean)->Name("Ships/Lean")->Apply(ShipCounts);
 BENCHMARK(BM_TickFull)->Name("Ships/Full")->Apply(ShipCounts);
 BENCHMARK(BM_TickLean)->Name("Screen/Lean")->Apply(ScreenSizes);
 BENCHMARK(BM_TickFull)->Name("Screen/Full")->Apply(ScreenSizes);
+
+// A dense screen at its scale against the ordinary screen of the same world: 3840 x 2160 at scale 2 plays
+// the fight of 1920 x 1080 and draws four times the pixels. Arguments: width, height, ships, scale.
+void BM_TickLeanScaled(benchmark::State& state) {
+  const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  const auto ships = static_cast<int32_t>(state.range(2)), scale = static_cast<int32_t>(state.range(3));
+  auto show = WarmShow(w, h, ships, false, scale);
+  for (auto _ : state) {
+    show->Tick();
+    benchmark::DoNotOptimize(show->Visible().Row(0));
+  }
+  state.counters["ships"] = ships;
+  state.counters["scale"] = scale;
+}
+BENCHMARK(BM_TickLeanScaled)
+    ->Name("Scale/Lean")
+    ->Args({1920, 1080, 20, 1})
+    ->Args({3840, 2160, 20, 2})
+    ->Args({1920, 1080, 4, 1})
+    ->Args({3840, 2160, 4, 2})
+    ->Args({1920, 1080, 100, 1})
+    ->Args({3840, 2160, 100, 2})
+    ->Args({5760, 3240, 20, 3})
+    ->Unit(benchmark::kMicrosecond);
+
+// Sprites at a scale, the two ways of doing it: each sheet pixel blown up to its block while drawing (what
+// the show does), or the sheet blown up once beforehand and drawn pixel for pixel. 20 ships and 5
+// explosion frames on a 3840 x 2160 back buffer per iteration; argument: the scale.
+Image BlownUp(const Image& small, int32_t s) {
+  Image big(small.Width() * s, small.Height() * s);
+  for (int32_t y = 0; y < big.Height(); ++y)
+    for (int32_t x = 0; x < big.Width(); ++x) big.Row(y)[x] = small.Row(y / s)[x / s];
+  return big;
+}
+
+struct SpriteScene {
+  explicit SpriteScene(int32_t s) : scale(s), show(WarmShow(640, 480, 4, false)) {
+    const World& w = show->world();
+    sheet_big = BlownUp(w.ShipSheet, s);
+    strip_big = BlownUp(w.ExplosionStrip, s);
+    back.SetSize(3840, 2160);
+  }
+  // The i-th ship: a frame of the sheet and a place on the screen (world pixels).
+  static Rect ShipFrame(int i) {
+    return {32 * (i % 10), 32 * (i % 16), 32 * (i % 10) + 32, 32 * (i % 16) + 32};
+  }
+  static Rect BlastFrame(int i) { return {64 * (i % 10), 0, 64 * (i % 10) + 64, 64}; }
+  static int32_t X(int i) { return 37 + 83 * i; }
+  static int32_t Y(int i) { return 29 + 47 * i; }
+
+  void DrawScaled() {
+    const World& w = show->world();
+    for (int i = 0; i < 20; ++i) DrawSpriteMirrored(back, X(i), Y(i), w.ShipSheet, ShipFrame(i), scale);
+    for (int i = 0; i < 5; ++i) OrRectScaled(back, X(i), Y(i), w.ExplosionStrip, BlastFrame(i), scale);
+  }
+  void DrawPrescaled() {
+    for (int i = 0; i < 20; ++i)
+      DrawSpriteMirrored(back, X(i) * scale, Y(i) * scale, sheet_big, ScaleRect(ShipFrame(i), scale), 1);
+    for (int i = 0; i < 5; ++i)
+      back.OrRect(X(i) * scale, Y(i) * scale, strip_big, ScaleRect(BlastFrame(i), scale));
+  }
+
+  int32_t scale;
+  std::unique_ptr<Show> show;  // its sheet and strip, as loaded
+  Image sheet_big, strip_big, back;
+};
+
+void Sprites(benchmark::State& state, bool prescaled) {
+  SpriteScene scene(static_cast<int32_t>(state.range(0)));
+  // Both ways must give the same picture, or the comparison means nothing.
+  SpriteScene other(scene.scale);
+  scene.DrawScaled();
+  other.DrawPrescaled();
+  if (!(scene.back == other.back)) state.SkipWithError("the two ways draw different pictures");
+  for (auto _ : state) {
+    if (prescaled)
+      scene.DrawPrescaled();
+    else
+      scene.DrawScaled();
+    benchmark::DoNotOptimize(scene.back.Row(0));
+  }
+}
+void BM_SpritesDrawnScaled(benchmark::State& state) {
+  Sprites(state, false);
+}
+void BM_SpritesPrescaled(benchmark::State& state) {
+  Sprites(state, true);
+}
+BENCHMARK(BM_SpritesDrawnScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpritesPrescaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace norvello

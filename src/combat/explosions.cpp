@@ -11,15 +11,15 @@ constexpr int32_t kCraterSize = 48;
 
 // The crater burns into the background for good; it shows from the next frame on.
 void StampCrater(World& w, const Explosion& e, int32_t k) {
-  w.Background.OrRect(e.X + 8, e.Y + 8, w.CraterStrip,
-                        Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize});
-  w.Damage.Stamped({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize});
+  OrRectScaled(w.Background, e.X + 8, e.Y + 8, w.CraterStrip,
+               Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize}, w.Scale);
+  w.Damage.Stamped(ScaleRect({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize}, w.Scale));
 }
 
 void DrawExplosionFrame(World& w, const Explosion& e, int32_t frame) {
-  w.BackBuffer.OrRect(e.X, e.Y, w.ExplosionStrip,
-                  Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize});
-  w.Damage.Drew({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize});
+  OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip,
+               Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize}, w.Scale);
+  w.Damage.Drew(ScaleRect({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize}, w.Scale));
 }
 
 }  // namespace

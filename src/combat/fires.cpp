@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -47,6 +49,14 @@ int32_t Damage(Color c) {
   }
 }
 
+// A shield moves by a hit or a kill without wrapping: at the edge of the integers a hit still lowers it
+// and a kill still leaves it as high as it was, whatever starting shield the settings gave.
+int32_t ShieldPlus(int32_t shield, int32_t change) {
+  const int64_t sum = int64_t{shield} + change;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
 void React(World& w, Ship& ship, Ship* owner) {
   const int32_t r = w.Random(ship.Level + 2);
   if ((r == 1 || ship.Evading) && owner != nullptr) {
@@ -85,7 +95,7 @@ void Destroy(World& w, Ship& ship, Ship* owner) {
       if (owner->Level < 3) owner->Level = static_cast<uint16_t>(owner->Level + 1);
       owner->Kills = static_cast<int16_t>(owner->Kills + 1);
     }
-    owner->Shield = owner->Shield + 1;
+    owner->Shield = ShieldPlus(owner->Shield, 1);
   }
   AddExplosion(w, Nearest(ship.X + 16), Nearest(ship.Y + 16));
 }
@@ -117,7 +127,7 @@ void MoveFires(World& w) {
         if (ex * ex + ey * ey < 512) {
           f.Life = 0;
           const int32_t damage = Damage(f.Color);
-          ship.Shield = ship.Shield - damage;
+          ship.Shield = ShieldPlus(ship.Shield, -damage);
           if (ship.Shield >= 1)
             React(w, ship, f.Owner);
           else
@@ -140,8 +150,9 @@ void DrawFires(World& w) {
     if (f->Life <= 0) continue;
     const int32_t x0 = Nearest(f->X), y0 = Nearest(f->Y);
     const int32_t x1 = Nearest(f->X + std::cos(f->Angle) * 15), y1 = Nearest(f->Y + std::sin(f->Angle) * 15);
-    w.BackBuffer.Line(x0, y0, x1, y1, f->Color);
-    w.Damage.Drew({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+    LineScaled(w.BackBuffer, x0, y0, x1, y1, f->Color, w.Scale);
+    w.Damage.Drew(
+        ScaleRect({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}, w.Scale));
   }
 }
 

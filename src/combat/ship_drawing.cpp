@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,8 +21,8 @@ void DrawExhaust(World& w, const Ship& s) {
     const int32_t y = Nearest(s.Y + 16 + std::sin(a + pi) * rho * ty);
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
-    w.BackBuffer.SetPixel(x, y, kExhaust);
-    w.Damage.Drew({x, y, x + 1, y + 1});
+    PutBlock(w.BackBuffer, x, y, kExhaust, w.Scale);
+    w.Damage.Drew(ScaleRect({x, y, x + 1, y + 1}, w.Scale));
   }
 }
 
@@ -41,21 +40,8 @@ void DrawShip(World& w, const Ship& s) {
   const int32_t sx = 32 * (f % 10);
   const int32_t sy = 32 * (f / 10) + 128 * s.Level;
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
-  // Pixel for pixel as with GetPixel and SetPixel, on the stored words (black is 0 in both layouts), with
-  // the parts outside the sheet (black) and outside the screen (ignored) clipped away first.
-  const Image& sheet = w.ShipSheet;
-  Image& frame = w.BackBuffer;
-  const int32_t c0 = std::max(0, -px), c1 = std::min({32, sheet.Width() - sx, frame.Width() - px});
-  const int32_t rows = std::min(32, sheet.Height() - sy);
-  for (int32_t r = 0; r < rows; ++r) {
-    const int32_t y = py + 31 - r;
-    if (y < 0 || y >= frame.Height()) continue;
-    const uint32_t* src = sheet.Row(sy + r) + sx;
-    uint32_t* dst = frame.Row(y);
-    for (int32_t c = c0; c < c1; ++c)
-      if (src[c] != 0) dst[px + c] = src[c];
-  }
-  w.Damage.Drew({px, py, px + 32, py + 32});
+  DrawSpriteMirrored(w.BackBuffer, px, py, w.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, w.Scale);
+  w.Damage.Drew(ScaleRect({px, py, px + 32, py + 32}, w.Scale));
   DrawExhaust(w, s);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/damage.h"
+#include "combat/scaled_drawing.h"
 #include "common/image.h"
 #include "common/random.h"
 
@@ -51,12 +52,16 @@ template <class T>
 using OwningList = std::vector<std::unique_ptr<T>>;
 
 struct World {
-  // W x H is the size of the combat window, the range of every random spot. `rng` must outlive the world.
+  // W x H is the size of the combat window in world pixels, the range of every random spot. `rng` must
+  // outlive the world.
   World(int32_t width, int32_t height, RandomSource& rng) : W(width), H(height), Rng(&rng) {}
 
   int32_t W;
   int32_t H;
   RandomSource* Rng;
+  // Screen pixels per world pixel, each way (1 .. kMaxScale). Only the drawing knows it: the world's
+  // arithmetic runs in world pixels, and everything drawn is blown up to blocks of Scale x Scale.
+  int32_t Scale = 1;
 
   OwningList<Ship> Ships;            // in order of creation; a replacement goes to the end
   OwningList<Shot> Fires;            // in order of firing
@@ -69,11 +74,12 @@ struct World {
   bool Busy = false;           // true while a tick runs
   uint32_t LastShipId = 0;     // the counter behind NextShipId
 
-  // Layers, sized to the window when it is shown.
+  // Layers, sized to the window when it is shown, in screen pixels: at least W*Scale x H*Scale, and at
+  // most Scale - 1 more each way (the snapshot keeps its full size and sharpness).
   Image Background;  // background: the desktop snapshot with the craters stamped into it
   Image BackBuffer;        // back buffer, where a frame is composed
   Image Visible;        // what the user sees
-  Rect ScreenRect;     // the rectangle of every full-frame copy: (0, 0, W, H), right and bottom exclusive
+  Rect ScreenRect;     // the layers' rectangle, of every full-frame copy; right and bottom exclusive
 
   // Sprites and effect strips.
   Image ShipSheet;     // the ship sheet, 320 x 528

@@ -1,12 +1,14 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace norvello {
@@ -39,12 +41,43 @@ class Fd {
   int fd_;
 };
 
-// The file behind a symbolic link is the one to replace, so that a linked file stays linked.
+// The file behind a symbolic link is the one to replace, so that a linked file stays linked. The links are
+// followed one at a time, so that a link to a file not made yet names that file; a loop is refused.
 fs::path ResolveLink(const fs::path& file) {
+  fs::path path = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) throw Failed(ec.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  throw Failed(ELOOP);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the temporary files "<stem><pid>-<n>" that a writer killed before its rename left behind. Only a
+// process that is gone is certain not to rename its file still: a pid that lives, whoever it is now, or
+// that this process cannot ask about, keeps its files.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& stem) {
   std::error_code ec;
-  if (!fs::is_symlink(file, ec)) return file;
-  fs::path target = fs::canonical(file, ec);
-  return ec ? file : target;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(stem)) continue;
+    const std::string_view rest = std::string_view(name).substr(stem.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
+        !AllDigits(rest.substr(dash + 1)))
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    if (fs::symlink_status(it->path(), ignored).type() == fs::file_type::regular)
+      fs::remove(it->path(), ignored);
+  }
 }
 
 fs::path FolderOf(const fs::path& file) {
@@ -76,7 +109,9 @@ void ReplaceFileAtomically(const fs::path& file, std::string_view content) {
   const fs::path folder = FolderOf(target);
   // A rename needs only the folder's permission: a file its owner made read-only must still refuse.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) throw Failed(errno);
-  const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+  const std::string temporaries = "." + target.filename().string() + ".tmp-";
+  RemoveStaleTemporaries(folder, temporaries);
+  const std::string stem = temporaries + std::to_string(::getpid()) + "-";
   fs::path temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {

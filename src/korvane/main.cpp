@@ -9,6 +9,7 @@
 #include "common/self_test.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
+#include "korvane/settings_range.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
@@ -38,9 +39,14 @@ int main(int argc, char** argv) {
 
   ShowSettings settings;
   try {
-    const SettingsStore store = SettingsStore::ForCurrentUser();
-    settings.ships = options.ships ? *options.ships : store.GetShipsNumber();
-    settings.shield = options.shield ? *options.shield : store.GetShieldEnergy();
+    const ShipsAndShield chosen = ChooseShipsAndShield(options, [] {
+      const SettingsStore store = SettingsStore::ForCurrentUser(StoreAccess::kRead);
+      return ShipsAndShield{store.GetShipsNumber(), store.GetShieldEnergy()};
+    });
+    const KeptSettings kept = KeepInRange(chosen.ships, chosen.shield);
+    for (const std::string& note : kept.notes) std::cerr << "Korvane: " << note << '\n';
+    settings.ships = kept.ships;
+    settings.shield = kept.shield;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

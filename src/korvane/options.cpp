@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "combat/scaled_drawing.h"
+
 namespace norvello {
 
 namespace {
@@ -78,6 +80,12 @@ const OptionSpec kOptions[] = {
      [](KorvaneOptions& o, S n, S v) { o.shield = Number<int32_t>(n, v); }},
     {"--full-redraw", nullptr, nullptr, kBoth, "compose every frame over the whole screen (the reference)",
      [](KorvaneOptions& o, S, S) { o.full_redraw = true; }},
+    {"--scale", nullptr, "N", kBoth, "draw the fight N times larger (else as the screen's density asks)",
+     [](KorvaneOptions& o, S n, S v) {
+       o.scale = Number<int32_t>(n, v);
+       if (*o.scale < 1 || *o.scale > kMaxScale)
+         throw UsageError(n + " " + v + ": must be 1 to " + std::to_string(kMaxScale));
+     }},
     {"--root", "-root", nullptr, kDisplay, "draw into XSCREENSAVER_WINDOW, else the root window (a hack)",
      [](KorvaneOptions& o, S, S) { o.root = true; }},
     {"--window-id", "-window-id", "ID", kDisplay, "draw into that window (a hack)",
@@ -177,6 +185,15 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.headless && !have_ticks && !o.help && !o.version) throw UsageError("--headless needs --ticks N");
   return o;
+}
+
+ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
+                                    const std::function<ShipsAndShield()>& read_stored) {
+  ShipsAndShield chosen = kHackDefaults;
+  if (!options.HackMode()) chosen = read_stored();
+  if (options.ships) chosen.ships = *options.ships;
+  if (options.shield) chosen.shield = *options.shield;
+  return chosen;
 }
 
 std::optional<uint64_t> ParseWindowNumber(std::string_view text) {

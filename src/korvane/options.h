@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@ struct KorvaneOptions {
   std::optional<int32_t> ships;  // replace the stored settings for this run
   std::optional<int32_t> shield;
   bool full_redraw = false;  // compose every frame over the whole screen, for comparison
+  std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
   // On a display.
   // The first argument that is not an option: "/s" (any letter case) or the number of a window to notify
@@ -42,6 +44,24 @@ struct KorvaneOptions {
 
   bool HackMode() const { return root || window_id.has_value(); }
 };
+
+// The two settings of a show.
+struct ShipsAndShield {
+  int32_t ships;
+  int32_t shield;
+  bool operator==(const ShipsAndShield&) const = default;
+};
+
+// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders.
+inline constexpr ShipsAndShield kHackDefaults{4, 4};
+
+// Where a show's settings come from. A value given on the command line wins. In hack mode the daemon owns
+// the settings and leaves out an option whose slider sits at its default, so an absent one means the
+// descriptor's default and the stored settings are not read at all (else a slider shown at 4 would fly
+// with whatever Skyrift.ini holds). Otherwise the stored settings are read once (`read_stored`), as at
+// every start, and an absent option is the stored value.
+ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
+                                    const std::function<ShipsAndShield()>& read_stored);
 
 // A command line that cannot be obeyed; the message is one line, without the program's name.
 class UsageError : public std::runtime_error {

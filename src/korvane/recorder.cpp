@@ -36,6 +36,7 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
     const Show* show = nullptr;  // the saver's current show, for the trace
     SaverOptions saver_options;
     saver_options.seed = options.seed;
+    saver_options.scale = options.scale;
     Saver saver(
         saver_options,
         [&settings, &show] {

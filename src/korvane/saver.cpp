@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "korvane/options.h"
+#include "korvane/show_scale.h"
 
 namespace norvello {
 
@@ -28,7 +29,9 @@ void Saver::StartShow(SaverWindow& window, ShowPort& show, const Image* kept) {
   // The visible layer lives where the window presents from, so a frame reaches the screen uncopied. Bound
   // before the show fills it, so that no fourth full-screen picture is ever held.
   window.BindVisible(show.Visible());
-  show.Start(std::move(snapshot), options_.seed ? *options_.seed : clock_seed_());
+  const int32_t scale =
+      ChooseScale(options_.scale, window.DensityScale(), snapshot.Width(), snapshot.Height());
+  show.Start(std::move(snapshot), options_.seed ? *options_.seed : clock_seed_(), scale);
   setup_pending_ = true;
 }
 

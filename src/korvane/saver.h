@@ -27,6 +27,8 @@ struct SaverOptions {
   // Writes the wall-clock time of the first frame on the screen to the error stream, for measuring
   // the start-up.
   bool report_first_frame = false;
+  // The show's scale, in place of the one the window's screen suggests (korvane/show_scale.h).
+  std::optional<int32_t> scale;
 };
 
 class Saver : public WindowClient {

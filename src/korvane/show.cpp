@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "korvane/show_scale.h"
 #include "korvane/sprites.h"
 
 namespace norvello {
@@ -14,10 +15,12 @@ Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng
   world_.Damage.FullRedraw = settings_.full_redraw;
 }
 
-void Show::Start(Image snapshot, uint64_t seed) {
+void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
   const int32_t width = snapshot.Width(), height = snapshot.Height();
-  world_.W = width;
-  world_.H = height;
+  const int32_t s = ChooseScale(scale, 1, width, height);
+  world_.Scale = s;
+  world_.W = width / s;
+  world_.H = height / s;
   // The whole picture: right and bottom edges are exclusive, so no column or row is left out.
   world_.ScreenRect = {0, 0, width, height};
   // Three layers and no fourth: the snapshot becomes the background, and a visible layer that the window

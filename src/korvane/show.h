@@ -34,8 +34,10 @@ class Show final : public ShowPort {
   // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
   // lightened in the background, the generator is seeded and the sprite images are prepared. A visible
   // layer that the window has bound to its own memory (of the snapshot's size) is written in place, so
-  // the show holds no fourth full-screen picture.
-  void Start(Image snapshot, uint64_t seed) override;
+  // the show holds no fourth full-screen picture. The world is the snapshot's size divided by `scale`
+  // (rounded down; a scale outside 1 .. kMaxScale, or one that would leave no world, is brought within),
+  // while the layers keep the snapshot's full size.
+  void Start(Image snapshot, uint64_t seed, int32_t scale) override;
 
   // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should
   // end), anything else from a drawing tick (report it and go on). The set-up tick is not safe to repeat:

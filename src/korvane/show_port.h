@@ -18,8 +18,9 @@ class FrameFileError : public std::runtime_error {
 class ShowPort {
  public:
   virtual ~ShowPort() = default;
-  // The snapshot (its size is the window's) becomes the layers; the generator is seeded.
-  virtual void Start(Image snapshot, uint64_t seed) = 0;
+  // The snapshot (its size is the window's) becomes the layers; the generator is seeded. `scale` screen
+  // pixels each way stand for one world pixel (korvane/show_scale.h).
+  virtual void Start(Image snapshot, uint64_t seed, int32_t scale) = 0;
   // One timer event. Throws FrameFileError when the frame files cannot be loaded, anything else for a
   // failed tick. Once the first tick (the set-up tick) has failed, the show cannot go on.
   virtual void Tick() = 0;

@@ -34,7 +34,7 @@ namespace {
 void LoadIntoListImage(World& w, const std::string& name, const std::filesystem::path& fallback_dir) {
   const std::filesystem::path file = FindFrameFile(name, fallback_dir);
   try {
-    w.FileScratch = LoadBmpFile(file);
+    w.FileScratch = LoadBmpFile(file, kFrameFileLimits);
   } catch (const ImageFileError& e) {
     const std::string where = file == name ? "" : " (nor is it in the working folder)";
     throw FrameFileError(std::string("cannot load the frame file \"") + name + "\": " + e.what() + where);

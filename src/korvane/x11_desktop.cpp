@@ -35,6 +35,7 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
     saver_options.hack_mode = options.HackMode();
     saver_options.seed = options.seed;
     saver_options.report_first_frame = options.report_first_frame;
+    saver_options.scale = options.scale;
     // The world's start-up comes before any window.
     Saver saver(
         saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
@@ -45,8 +46,21 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
       target.topmost = saver.Topmost();
       if (saver.HackMode()) target.foreign = HackWindow(display.get(), options);
       x11::X11SaverWindow window(display, target);
-      if (signals.Arrived()) return 0;
+      // The screen-saver daemon sends SIGTERM and wants the hack gone at once, ended by that signal,
+      // while the server is often busy giving the desktop back. Its window is its own business, and the
+      // kernel and the server clean up after a closed connection, so in that window a signal simply
+      // ends the process: no round trip to wait for, no layers to free. The bare root still needs its
+      // background back, through the close path.
+      if (saver.HackMode() && !window.OnRoot()) signals.EndAtOnceFromNow();
+      if (signals.Arrived()) {
+        if (saver.HackMode()) signals.Reraise();
+        return 0;
+      }
       x11::RunEventLoop(window, saver, signals);
+      if (saver.HackMode() && signals.Arrived()) {
+        window.LeaveForeignWindow();
+        signals.Reraise();
+      }
     }  // the screen is given back here, before any message
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     return saver.ExitCode();

@@ -41,6 +41,11 @@ class SaverWindow {
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
 
+  // How many screen pixels each way show one pixel of art made for an ordinary screen of 96 dots per
+  // inch: 2 on a screen of about 192. Read from the window system's settings for the window's screen;
+  // 1 where the backend knows nothing better.
+  virtual int32_t DensityScale() const { return 1; }
+
   // What the screen shows under the window, taken before the window has drawn anything; the size is the
   // window's. In a hack's window: the desktop screenshot stored on it, else its current content.
   virtual Image Snapshot() = 0;

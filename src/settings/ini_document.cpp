@@ -55,9 +55,15 @@ Entry Classify(const std::string& line) {
   return e;
 }
 
-void CheckText(std::string_view text, std::string_view forbidden, bool may_be_empty, const char* what) {
-  if (text.find_first_of(forbidden) != std::string_view::npos || (!may_be_empty && Trim(text).empty()))
-    throw std::invalid_argument(std::string("Bad INI ") + what + ": \"" + std::string(text) + "\"");
+// A name must read back as itself: not empty, no blanks around it (reading trims them), and for a key no
+// first character that makes its line a comment or a header. A NUL anywhere would make the file no text.
+void CheckText(std::string_view text, std::string_view forbidden, bool is_name, std::string_view first_not,
+               const char* what) {
+  const bool bad = text.find_first_of(forbidden) != std::string_view::npos ||
+                   text.find('\0') != std::string_view::npos ||
+                   (is_name && (text.empty() || Trim(text) != text)) ||
+                   (!text.empty() && first_not.find(text.front()) != std::string_view::npos);
+  if (bad) throw std::invalid_argument(std::string("Bad INI ") + what + ": \"" + std::string(text) + "\"");
 }
 
 std::optional<int32_t> ParseHex(std::string_view digits) {
@@ -98,6 +104,13 @@ std::optional<int32_t> ParseDecimal(std::string_view text) {
   if (negative) value = -value;
   if (value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(value);
+}
+
+// The line end to give a last line that had none. A carriage return that ends its text belongs to the
+// text (a value "1\r" is no number); a plain "\n" after it would turn it into a line end, so it gets a
+// "\r\n" of its own.
+std::string EndAfter(std::string_view text, const std::string& eol) {
+  return text.ends_with('\r') ? "\r\n" : eol;
 }
 
 }  // namespace
@@ -177,9 +190,9 @@ std::string IniDocument::LineEnd() const {
 }
 
 void IniDocument::CheckEntry(std::string_view section, std::string_view key, std::string_view value) {
-  CheckText(section, "\r\n]", false, "section");
-  CheckText(key, "\r\n=", false, "key");
-  CheckText(value, "\r\n", true, "value");
+  CheckText(section, "\r\n]", true, "", "section");
+  CheckText(key, "\r\n=", true, ";#[", "key");
+  CheckText(value, "\r\n", false, "", "value");
 }
 
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -195,12 +208,15 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
   if (place.section_end) {
     Line& last = lines_[*place.section_end];
     std::string end = eol;
-    if (last.end.empty()) std::swap(last.end, end);
+    if (last.end.empty()) {
+      last.end = EndAfter(last.text, eol);
+      end.clear();  // the text still ends without a line end
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*place.section_end) + 1, {entry, end});
     return;
   }
   if (!lines_.empty()) {
-    if (lines_.back().end.empty()) lines_.back().end = eol;
+    if (lines_.back().end.empty()) lines_.back().end = EndAfter(lines_.back().text, eol);
     if (!Trim(lines_.back().text).empty()) lines_.push_back({"", eol});
   }
   lines_.push_back({"[" + std::string(section) + "]", eol});

@@ -35,7 +35,9 @@ class IniDocument {
   std::string Text() const;
 
   // Names with line breaks, a key with "=", a section with "]", empty names or a value with a line break
-  // raise std::invalid_argument: they would change more than their own line.
+  // raise std::invalid_argument: they would change more than their own line. So do names that would not
+  // read back as themselves (blanks around them, a key beginning with ";", "#" or "[") and a NUL
+  // anywhere, which would make the file unreadable as text.
   static void CheckEntry(std::string_view section, std::string_view key, std::string_view value);
 
  private:

@@ -63,8 +63,14 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   IniDocument::CheckEntry(section, key, value);
   IniDocument document(Load(file_name_).value_or(""));
   document.SetValue(section, key, value);
+  const std::string text = document.Text();
+  // What the readers would refuse is not written: the settings would lock themselves out.
+  if (text.size() > kMaxFileSize)
+    throw IniFileError(file_name_, "the file would grow to " + std::to_string(text.size()) +
+                                       " bytes, more than the " + std::to_string(kMaxFileSize) +
+                                       " a settings file may hold");
   try {
-    ReplaceFileAtomically(file_name_, document.Text());
+    ReplaceFileAtomically(file_name_, text);
   } catch (const FileWriteError& e) {
     throw IniFileError(file_name_, e.what());
   }

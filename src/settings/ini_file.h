@@ -38,7 +38,8 @@ class IniFile {
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t default_value) const;
 
   // Raises IniFileError when the file cannot be replaced (the old file stays as it was, no temporary
-  // file is left), including when the present file cannot be read as text: it is not ours to overwrite.
+  // file is left), including when the present file cannot be read as text: it is not ours to overwrite,
+  // and when the new text would be larger than kMaxFileSize: no reader would take it.
   // Entries that IniDocument::CheckEntry refuses raise std::invalid_argument before the file is read.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Written as decimal text.

@@ -13,21 +13,30 @@ constexpr char kShipsNumber[] = "ShipsNumber";
 constexpr char kShieldEnergy[] = "ShieldEnergy";
 constexpr int32_t kDefault = 4;
 
-std::filesystem::path MadeFolder(const std::filesystem::path& app_data) {
-  const std::filesystem::path folder = app_data / "Norvello" / "Skyrift";
-  // A folder that cannot be made shows later as a refused write; reads then give the defaults.
+std::filesystem::path Folder(const std::filesystem::path& app_data) {
+  return app_data / "Norvello" / "Skyrift";
+}
+
+void MakeFolder(const std::filesystem::path& folder) {
+  // A folder that cannot be made shows as a refused write; reads then give the defaults.
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  return folder;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(const std::filesystem::path& app_data)
-    : ini_file_(MadeFolder(app_data) / "Skyrift.ini") {}
+SettingsStore::SettingsStore(const std::filesystem::path& app_data, StoreAccess access)
+    : ini_file_(Folder(app_data) / "Skyrift.ini"), access_(access) {
+  if (access_ == StoreAccess::kReadWrite) MakeFolder(Folder(app_data));
+}
 
-SettingsStore SettingsStore::ForCurrentUser() {
-  return SettingsStore(AppDataFolder());
+SettingsStore SettingsStore::ForCurrentUser(StoreAccess access) {
+  return SettingsStore(AppDataFolder(), access);
+}
+
+void SettingsStore::MakeFolderToWrite() {
+  if (access_ == StoreAccess::kRead) throw IniFileError(FileName(), "the settings are open for reading only");
+  MakeFolder(FileName().parent_path());
 }
 
 const std::filesystem::path& SettingsStore::FileName() const {
@@ -43,10 +52,12 @@ int32_t SettingsStore::GetShieldEnergy() const {
 }
 
 void SettingsStore::SetShipsNumber(int32_t value) {
+  MakeFolderToWrite();
   ini_file_.WriteInteger(kSection, kShipsNumber, value);
 }
 
 void SettingsStore::SetShieldEnergy(int32_t value) {
+  MakeFolderToWrite();
   ini_file_.WriteInteger(kSection, kShieldEnergy, value);
 }
 

@@ -9,14 +9,18 @@
 
 namespace norvello {
 
+// Korvane only reads the settings; reading makes nothing on the disk.
+enum class StoreAccess { kRead, kReadWrite };
+
 class SettingsStore {
  public:
-  // "<app_data>/Norvello/Skyrift/Skyrift.ini", the folder created with its parents (a failure there shows
-  // later as a refused write).
-  explicit SettingsStore(const std::filesystem::path& app_data);
+  // "<app_data>/Norvello/Skyrift/Skyrift.ini". For kReadWrite the folder is created with its parents now
+  // and again before each write (a failure there shows as a refused write); for kRead nothing is created
+  // and every write is refused.
+  explicit SettingsStore(const std::filesystem::path& app_data, StoreAccess access = StoreAccess::kReadWrite);
   // The current user's store: AppDataFolder(); throws CheckError "Failed to find folder path" when there
   // is none.
-  static SettingsStore ForCurrentUser();
+  static SettingsStore ForCurrentUser(StoreAccess access = StoreAccess::kReadWrite);
 
   const std::filesystem::path& FileName() const;
 
@@ -29,7 +33,10 @@ class SettingsStore {
   void UpdateFile();
 
  private:
+  void MakeFolderToWrite();
+
   IniFile ini_file_;
+  StoreAccess access_;
 };
 
 }  // namespace norvello

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -75,6 +76,39 @@ TEST_F(FiresTest, DamageFollowsTheColour) {
     rng.Int(2, 1);
     MoveFires(w);
     EXPECT_EQ(ship.Shield, 100 - c.damage);
+    rng.ExpectAllConsumed();
+  }
+}
+
+// Shields at the edge of the integers: a hit lowers the shield or leaves it at the lowest value and never
+// wraps it into a high one (which would also be undefined behaviour); a kill's reward stops at the top.
+TEST_F(FiresTest, ShieldsAtTheEdgesOfTheIntegersNeitherWrapNorOverflow) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const struct {
+    int32_t target_shield;
+    int32_t owner_shield;
+    int32_t target_after;
+    int32_t owner_after;
+  } cases[] = {
+      {kMin, 5, kMin, 6},          // already as low as it goes
+      {kMin + 3, 5, kMin, 6},      // red's 4 would go one below
+      {kMin + 4, kMax, kMin, kMax},  // exactly the lowest; the reward cannot raise the highest
+      {4, kMax - 1, 0, kMax},
+  };
+  for (const auto& c : cases) {
+    w.Ships.clear();
+    w.Explosions.clear();
+    Ship& ship = Flying(0, 0);
+    Ship& owner = Flying(400, 400);
+    ship.Shield = c.target_shield;
+    owner.Shield = c.owner_shield;
+    PutShot(16, 16, 0, kRed, &owner);
+    rng.Real(0.5);  // destroyed: its countdown
+    MoveFires(w);
+    EXPECT_EQ(ship.Shield, c.target_after) << c.target_shield;
+    EXPECT_TRUE(ship.Wrecked) << c.target_shield;
+    EXPECT_EQ(owner.Shield, c.owner_after) << c.owner_shield;
     rng.ExpectAllConsumed();
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,70 @@ TEST_F(AtomicFileTest, AReadOnlyFileIsRefusedEvenInAWritableFolder) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadBytes(File()), "old");
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
+}
+
+TEST_F(AtomicFileTest, ALinkToAFileNotThereYetMakesThatFile) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  const struct {
+    const char* name;
+    fs::path link_to;  // relative: from the link's folder
+    fs::path made;
+  } cases[] = {
+      {"absolute", elsewhere / "a.ini", elsewhere / "a.ini"},
+      {"relative", "elsewhere/b.ini", elsewhere / "b.ini"},
+      {"through another link", "chain", elsewhere / "c.ini"},
+  };
+  fs::create_symlink("elsewhere/c.ini", dir_.path() / "chain");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File());
+    fs::create_symlink(c.link_to, File());
+    ReplaceFileAtomically(File(), c.name);
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(ReadBytes(c.made), c.name);
+    EXPECT_EQ(ReadBytes(File()), c.name);
+    EXPECT_NO_THROW(FlushFileToDisk(File()));
+  }
+  // A loop has no file behind it: refused, the links kept as they were.
+  fs::remove(File());
+  fs::create_symlink("loop", File());
+  fs::create_symlink("file", dir_.path() / "loop");
+  EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(File(), "x"); }), std::strerror(ELOOP));
+  EXPECT_EQ(fs::read_symlink(File()), "loop");
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"chain", "elsewhere", "file", "loop"}));
+}
+
+// A process id that is gone: a child that has ended and been waited for.
+pid_t GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(AtomicFileTest, TemporaryFilesOfAWriterThatIsGoneAreRemoved) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(::getppid());
+  const std::string mine = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".file.tmp-" + gone + "-0", true},   {".file.tmp-" + gone + "-17", true},
+      {".file.tmp-" + alive + "-0", false},  // a writer that may still rename it
+      {".file.tmp-" + mine + "-5", false},  {".other.tmp-" + gone + "-0", false},  // another file's
+      {".file.tmp-" + gone + "-0x", false},                                        // not a name we make
+      {".file.tmp-" + gone, false},         {".file.tmp--0", false},
+      {"file.tmp-" + gone + "-0", false},
+  };
+  for (const auto& c : cases) WriteBytes(dir_.path() / c.name, "half a write");
+  fs::create_directory(dir_.path() / (".file.tmp-" + gone + "-9"));  // not a file: not ours to remove
+  ReplaceFileAtomically(File(), "new");
+  EXPECT_EQ(ReadBytes(File()), "new");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_.path() / (".file.tmp-" + gone + "-9")));
 }
 
 TEST_F(AtomicFileTest, FlushingAFileThatIsNotThereNeedsNothing) {

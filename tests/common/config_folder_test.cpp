@@ -32,6 +32,16 @@ TEST_P(AppDataFolderTest, ComesFromTheEnvironment) {
   }
 }
 
+// A short ASCII name for each case: what each of the two variables holds.
+std::string Describe(const char* value) {
+  if (value == nullptr) return "Unset";
+  const std::string text = value;
+  if (text.empty()) return "Empty";
+  if (text.front() != '/') return "Relative";
+  if (text == "/") return "Root";
+  return text.back() == '/' ? "AbsoluteWithSlash" : "Absolute";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, AppDataFolderTest,
                          ::testing::Values(FolderCase{"/x/cfg", "/home/u", "/x/cfg"},
                                            FolderCase{"/x/cfg", nullptr, "/x/cfg"},
@@ -42,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppDataFolderTest,
                                            FolderCase{nullptr, "/", "/.config"},
                                            FolderCase{nullptr, nullptr, std::nullopt},
                                            FolderCase{nullptr, "", std::nullopt},
-                                           FolderCase{"relative/cfg", "relative/home", std::nullopt}));
+                                           FolderCase{"relative/cfg", "relative/home", std::nullopt}),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) {
+                           return "Xdg" + Describe(info.param.xdg_config_home) + "_Home" +
+                                  Describe(info.param.home);
+                         });
 
 }  // namespace
 }  // namespace norvello

@@ -8,13 +8,21 @@
 #include <vector>
 
 #include "common/bmp_bytes.h"
+#include "common/png_bytes.h"
 
 namespace norvello {
 namespace {
 
 using testing::BmpBytes;
+using testing::PngChunk;
+using testing::PngEnd;
+using testing::PngRows;
+using testing::PngStart;
+using testing::Put32;
 using testing::ScratchDir;
 using testing::WriteBytes;
+using testing::ZlibStored;
+using testing::ZlibZeroRuns;
 
 // Three columns (a row of 9 or 12 bytes needs padding) and two rows that differ, so that a flipped or
 // shifted decode shows.
@@ -101,6 +109,128 @@ TEST_F(ImageIoTest, ErrorsNameTheFile) {
   }
   EXPECT_NE(MessageOf([&] { LoadBmpFile(File("cut.bmp")); }).find("truncated"), std::string::npos);
   EXPECT_EQ(LoadImageFile(File("real.png")).Width(), 3);
+}
+
+// A BMP whose header field at `at` (a 32-bit little-endian word) says `value`.
+std::string BmpWith(size_t at, uint32_t value, std::string bmp = BmpBytes(3, 2, 24, kPixels)) {
+  std::string word;
+  Put32(word, value);
+  return bmp.replace(at, 4, word);
+}
+
+constexpr size_t kBmpWidth = 18, kBmpHeight = 22, kBmpCompression = 30, kBmpHeaderSize = 14;
+
+// A 3 x 2 PNG of kPixels, its image data in the chunks given (empty ones included).
+std::string PngOf(const std::vector<std::string>& data_chunks) {
+  std::string png = PngStart(3, 2);
+  for (const std::string& data : data_chunks) png += PngChunk("IDAT", data);
+  return png + PngEnd();
+}
+
+TEST_F(ImageIoTest, HeadersThatPromiseWhatTheFileCannotHoldAreRefusedWithTheReason) {
+  const std::string zlib = ZlibStored(PngRows(3, 2, kPixels));
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      // A length no chunk may have: stb failed without a reason, and the message took a null pointer.
+      {"chunk_2GiB.png", PngStart(3, 2) + PngChunk("IDAT", zlib, 0x80000000) + PngEnd(),
+       "the chunk \"IDAT\" declares 2147483648 bytes"},
+      {"chunk_4GiB.png", PngStart(3, 2) + PngChunk("IDAT", "", 0xFFFFFFFF), "declares 4294967295 bytes"},
+      {"chunk_past_end.png", PngStart(3, 2) + PngChunk("IDAT", zlib, zlib.size() + 100) + PngEnd(),
+       "is truncated"},
+      {"no_data.png", PngStart(3, 2) + PngEnd(), "cannot decode"},
+      // An empty data chunk cut off before its checksum: stb copied it through a null pointer.
+      {"cut_empty_chunk.png", PngStart(3, 2) + PngChunk("IDAT", "").substr(0, 8) + "xB", "is truncated"},
+      {"no_end.png", PngStart(3, 2) + PngChunk("IDAT", zlib), "is truncated"},
+      // The compression field is unsigned: 2^31 and more passed as "none" and skipped the length check.
+      {"compression_2^31.bmp", BmpWith(kBmpCompression, 0x80000000), "compression 2147483648"},
+      {"compression_max.bmp", BmpWith(kBmpCompression, 0xFFFFFFFF), "compression 4294967295"},
+      {"run_length.bmp", BmpWith(kBmpCompression, 1), "compression 1"},
+      {"embedded_png.bmp", BmpWith(kBmpCompression, 5), "compression 5"},
+      // 118 bytes that claimed 30000 x 30000 pixels: some 2.7 GB and tens of seconds in the decoder.
+      {"huge_118_bytes.bmp",
+       BmpWith(kBmpCompression, 0x80000000,
+               BmpWith(kBmpHeight, 30000, BmpWith(kBmpWidth, 30000, BmpBytes(3, 2, 24, kPixels)))),
+       "compression 2147483648"},
+      {"huge_uncompressed.bmp", BmpWith(kBmpHeight, 30000, BmpWith(kBmpWidth, 30000)), "too large to show"},
+      {"header_64.bmp", BmpWith(kBmpHeaderSize, 64), "its header has 64 bytes"},
+      {"no_columns.bmp", BmpWith(kBmpWidth, 0), "it has no pixels"},
+      {"negative_width.bmp", BmpWith(kBmpWidth, 0xFFFFFFFD), "it has no pixels"},
+      {"rows_missing.bmp", BmpWith(kBmpHeight, 0x7FFFFFFF), "too large to show"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(File(c.name), c.bytes);
+    const std::string message = MessageOf([&] { LoadImageFile(File(c.name)); });
+    EXPECT_NE(message.find(File(c.name).string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(message.find("(null)"), std::string::npos) << message;
+  }
+}
+
+TEST_F(ImageIoTest, AnEmptyDataChunkAddsNothing) {
+  // Valid PNG; stb copied an empty first one through a null pointer.
+  const std::string zlib = ZlibStored(PngRows(3, 2, kPixels));
+  for (const auto& chunks : {std::vector<std::string>{"", zlib}, std::vector<std::string>{"", "", zlib, ""},
+                             std::vector<std::string>{zlib.substr(0, 7), "", zlib.substr(7)}}) {
+    SCOPED_TRACE(chunks.size());
+    WriteBytes(File("empty_chunk.png"), PngOf(chunks));
+    ExpectPixels(LoadImageFile(File("empty_chunk.png")));
+  }
+}
+
+TEST_F(ImageIoTest, PicturesBeyondTheLimitsAreRefusedBeforeDecoding) {
+  constexpr ImageLimits kSmall{4, 12, 1 << 20};
+  const struct {
+    int32_t width, height;
+    bool loads;
+  } cases[] = {{4, 3, true}, {3, 4, true}, {1, 1, true}, {5, 1, false}, {1, 5, false}, {4, 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<Color> pixels(static_cast<size_t>(c.width) * c.height, 0x123456);
+    WriteBytes(File("p.bmp"), BmpBytes(c.width, c.height, 24, pixels));
+    WriteBytes(File("p.png"), PngStart(c.width, c.height) +
+                                  PngChunk("IDAT", ZlibStored(PngRows(c.width, c.height, pixels))) +
+                                  PngEnd());
+    for (const char* name : {"p.bmp", "p.png"}) {
+      SCOPED_TRACE(name);
+      if (c.loads) {
+        EXPECT_EQ(LoadImageFile(File(name), kSmall).GetPixel(c.width - 1, c.height - 1), 0x123456u);
+      } else {
+        const std::string message = MessageOf([&] { LoadImageFile(File(name), kSmall); });
+        EXPECT_NE(message.find(File(name).string() + "\" is too large to show"), std::string::npos)
+            << message;
+      }
+    }
+  }
+  // A header of 16384 x 16384 pixels: 1.8 GB decoded from a small file. Refused from its header alone.
+  WriteBytes(File("wide.png"),
+             PngStart(16384, 16384) + PngChunk("IDAT", ZlibStored(std::string(1000, '\0'))) + PngEnd());
+  EXPECT_NE(MessageOf([&] { LoadImageFile(File("wide.png")); }).find("16384 x 16384 pixels"),
+            std::string::npos);
+  // Frame files are far smaller than pictures of the screen.
+  const std::vector<Color> row(1025, 0x010101);
+  WriteBytes(File("frame.bmp"), BmpBytes(1025, 1, 24, row));
+  EXPECT_EQ(LoadBmpFile(File("frame.bmp")).Width(), 1025);
+  EXPECT_NE(MessageOf([&] { LoadBmpFile(File("frame.bmp"), kFrameFileLimits); }).find("too large to show"),
+            std::string::npos);
+}
+
+TEST_F(ImageIoTest, DataThatInflatesFarBeyondItsPictureIsRefused) {
+  // 86 black pixels are one row of 259 bytes: one run of 258 zeros after the filter byte.
+  const auto png = [](size_t runs) {
+    return PngStart(86, 1) + PngChunk("IDAT", ZlibZeroRuns(runs)) + PngEnd();
+  };
+  WriteBytes(File("honest.png"), png(1));
+  const Image honest = LoadImageFile(File("honest.png"));
+  EXPECT_EQ(honest.Width(), 86);
+  EXPECT_EQ(honest.GetPixel(85, 0), kBlack);
+  // About 10 MB from 65 kB: the decoder's buffer may not grow past what the header's picture needs.
+  WriteBytes(File("bomb.png"), png(40000));
+  const std::string message = MessageOf([&] { LoadImageFile(File("bomb.png")); });
+  EXPECT_NE(message.find(File("bomb.png").string() + "\": outofmem"), std::string::npos) << message;
 }
 
 TEST_F(ImageIoTest, WritingRefusesUnknownExtensionsAndUnwritablePlaces) {

@@ -3,8 +3,9 @@
 
 FAIL_PROGRAM=Korvane
 
-# A private folder, settings store included; an X server with the known desktop picture on its root.
-# Every Korvane started by start_korvane is ended (by its process id) when the test ends.
+# korvane_setup [WxHxD [tcp]]: a private folder, settings store included; an X server with the known
+# desktop picture on its root. Every Korvane started by start_korvane is ended (by its process id) when
+# the test ends.
 korvane_setup() {
   KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
   WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)
@@ -12,13 +13,14 @@ korvane_setup() {
   export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
   mkdir -p "$HOME" "$OUT"
   KPIDS=()
-  start_xvfb "${1:-1024x768x24}" || fail "no X server"
-  trap korvane_cleanup EXIT
+  at_exit korvane_cleanup
+  start_xvfb "${1:-1024x768x24}" "${2:-}" || fail "no X server"
   # The painter stays connected, so the server keeps its picture (a server resets when no client is left).
+  # Its own pipe: "ready" is the only thing ever written into it.
   mkfifo "$WORK/painted"
   "$PROBE" paint-root >"$WORK/painted" &
   KPIDS+=($!)
-  read -r -t 20 ready <"$WORK/painted" && [ "$ready" = ready ] || fail "cannot paint the root window"
+  read -r -t 30 ready <"$WORK/painted" && [ "$ready" = ready ] || fail "cannot paint the root window"
 }
 
 korvane_cleanup() {

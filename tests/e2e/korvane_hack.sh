@@ -2,8 +2,9 @@
 # Korvane as a screen-saver hack: it draws into a window that the test creates (--window-id, or
 # XSCREENSAVER_WINDOW with --root), over the desktop screenshot stored on that window or else over the
 # window's own content; it makes no window of its own, leaves the cursor and input alone, follows a new
-# size, and ends at once with exit code 0 on SIGTERM, SIGINT or the window's destruction; on the bare
-# root it gives the desktop its background back. Usage: korvane_hack.sh KORVANE PROBE OUT
+# size, and ends at once on the window's destruction (exit code 0) or on SIGTERM or SIGINT (ended by that
+# signal, as the screen-saver daemon expects of a hack it terminates); on the bare root it gives the
+# desktop its background back. Usage: korvane_hack.sh KORVANE PROBE OUT
 set -uo pipefail
 KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
@@ -114,8 +115,8 @@ echo "ok: --root with XSCREENSAVER_WINDOW=$(printf '0x%x' "$TWIN"): ships over t
   "cut at the window's place ($same of $pixels pixels)"
 kill -TERM "$KPID"
 wait_exit "$KPID" 50 || fail "SIGTERM did not end the hack"
-[ "$EXIT_CODE" = 0 ] || fail "after SIGTERM the hack ended with $EXIT_CODE"
-echo "ok: SIGTERM ended the hack with exit code 0"
+[ "$EXIT_CODE" = $((128 + 15)) ] || fail "after SIGTERM the hack ended with $EXIT_CODE, not by the signal"
+echo "ok: SIGTERM ended the hack, by that signal"
 kill "$TPID"
 
 # 3. The bare root window: the desktop itself, given its background back at the end.
@@ -124,11 +125,11 @@ shows_ships root desktop 0 0 hack_root
 no_own_window "--root"
 kill -INT "$KPID"
 wait_exit "$KPID" 50 || fail "SIGINT did not end the hack"
-[ "$EXIT_CODE" = 0 ] || fail "after SIGINT the hack ended with $EXIT_CODE"
+[ "$EXIT_CODE" = $((128 + 2)) ] || fail "after SIGINT the hack ended with $EXIT_CODE, not by the signal"
 import -window root "$WORK/after.png"
 compare_shot "$WORK/after.png" desktop
 [ "$white" = "$white_expected" ] && [ "$foreign" = 0 ] || fail "the desktop was not given back ($foreign pixels drawn)"
-echo "ok: --root on the bare root drew over the desktop, SIGINT ended it with 0 and the desktop is back"
+echo "ok: --root on the bare root drew over the desktop, SIGINT ended it and the desktop is back"
 
 # 4. A window number that names nothing: an error, no show.
 start_korvane --window-id 0x1fffff00

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Any key (modifiers included) and any mouse button end Korvane with exit code 0 and give the screen back,
-# in a normal window and with "/s" (keyboard and pointer grabbed). Usage: korvane_input.sh KORVANE PROBE OUT
+# in a normal window and with "/s" (keyboard and pointer grabbed), with the most ships and the highest
+# shield Korvane flies too. Usage: korvane_input.sh KORVANE PROBE OUT
 set -uo pipefail
 KORVANE=$1 PROBE=$2 OUT=$3
 here=$(dirname "$0")
@@ -18,7 +19,7 @@ end_with() {
   if [ "${1:-}" = /s ] || [ "${1:-}" = /S ]; then
     wait_for "! '$PROBE' grab >/dev/null" 100 || fail "$what: the keyboard and pointer were not grabbed"
   fi
-  sleep 0.5
+  sleep "${WARM:-0.5}"  # how long the show runs before the input
   kill -0 "$KPID" 2>/dev/null || fail "$what: Korvane ended before any input"
   # shellcheck disable=SC2086
   xdotool $input || fail "xdotool $input"
@@ -37,3 +38,6 @@ end_with "the wheel" "click 4"
 end_with "a letter key" "key x" /s
 end_with "Alt alone" "key Alt_L" /S
 end_with "the middle button" "click 2" /s
+# The largest settings: 500 ships in full fight still leave room for a key between two ticks.
+WARM=3 end_with "a letter key among 500 ships" "key a" /s --ships 500 --shield 1000000
+WARM=3 end_with "the left button among 500 ships" "click 1" /s --ships 500 --shield -1000000

@@ -9,21 +9,9 @@ source "$here/lib.sh"
 source "$here/korvane_common.sh"
 need_tools Xvfb xdotool xwininfo import
 
-KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
-WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)
-export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
-mkdir -p "$HOME" "$OUT"
-KPIDS=()
-# A server of its own that also listens on TCP (the shared helper's server does not).
-mkfifo "$WORK/fd"
-Xvfb -displayfd 3 -listen tcp -screen 0 640x480x24 3>"$WORK/fd" 2>/dev/null &
-XVFB_PID=$!
-read -r -t 10 num <"$WORK/fd" || fail "Xvfb did not start"
-trap korvane_cleanup EXIT
-export DISPLAY=:$num
-"$PROBE" paint-root >"$WORK/fd" &
-KPIDS+=($!)
-read -r -t 20 ready <"$WORK/fd" || fail "cannot paint the root window"
+# A server of its own that also listens on TCP (the usual one has its local socket only).
+korvane_setup 640x480x24 tcp
+num=${DISPLAY#:}
 
 sysv_maps() { grep -c SYSV "/proc/$1/maps"; }
 

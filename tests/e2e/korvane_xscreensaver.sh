@@ -31,7 +31,7 @@ if [ "$(id -u)" = 0 ]; then
     # A system account without a home of its own, removed again when the test ends.
     useradd -M -r -s /usr/sbin/nologin korvtest || fail "cannot create the user korvtest"
     remove_user() { pkill -u korvtest 2>/dev/null; sleep 0.2; userdel korvtest 2>/dev/null; }
-    trap 'korvane_cleanup; remove_user' EXIT
+    at_exit remove_user
   fi
   chown korvtest "$DHOME"
   USER_ID=$(id -u korvtest)

@@ -1,18 +1,37 @@
 # Shared by the end-to-end tests: a private X server for each test, gone when the test ends.
 # Source it, then call start_xvfb [WxHxD]; it exports DISPLAY.
 
+# at_exit COMMAND: runs COMMAND when the test ends, however it ends, after those registered before it.
+# One trap runs them all, so that no helper replaces another's cleanup.
+E2E_AT_EXIT=()
+at_exit() {
+  local known
+  for known in "${E2E_AT_EXIT[@]}"; do [ "$known" = "$1" ] && return 0; done
+  E2E_AT_EXIT+=("$1")
+  trap run_at_exit EXIT
+}
+run_at_exit() {
+  local command
+  for command in "${E2E_AT_EXIT[@]}"; do eval "$command"; done
+}
+
+# start_xvfb [WxHxD [tcp]]: "tcp" lets the server listen on TCP as well (for a display reached over the
+# network); otherwise it has only its local socket.
 start_xvfb() {
-  local geometry=${1:-1024x768x24}
-  local fifo
-  fifo=$(mktemp -u /tmp/xvfb-fd.XXXXXX)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+  local geometry=${1:-1024x768x24} listen=(-nolisten tcp)
+  [ "${2:-}" = tcp ] && listen=(-listen tcp)
+  local dir num
+  # The server writes its display number into a pipe that no other reader or writer shares.
+  dir=$(mktemp -d /tmp/xvfb-start.XXXXXX)
+  mkfifo "$dir/fd"
+  Xvfb -displayfd 3 -screen 0 "$geometry" "${listen[@]}" -noreset 3>"$dir/fd" 2>/dev/null &
   XVFB_PID=$!
-  local num
-  read -r -t 10 num <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
-  rm -f "$fifo"
+  at_exit stop_xvfb
+  # A busy machine may take a while to start a server.
+  read -r -t 30 num <"$dir/fd"
+  rm -rf "$dir"
+  [ -n "${num:-}" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$num"
-  trap stop_xvfb EXIT
 }
 
 stop_xvfb() {

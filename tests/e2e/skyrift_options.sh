@@ -13,7 +13,7 @@ source "$here/skyrift_common.sh"
 need_tools Xvfb xdotool cmp
 quiet_gtk
 private_settings
-trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+at_exit 'rm -rf "$WORK"'
 
 # Without a display (checked before the X server exists).
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SKYRIFT" /c:1234 2>"$WORK/err")

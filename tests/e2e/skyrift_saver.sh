@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The installed pair on a private X server: "/s" starts Korvane from bin/Skyrift/ (its window appears) and a
-# key press ends both programs; with Korvane's file missing Skyrift ends silently after its pause; a command
-# that does nothing still opens the settings store.
+# The installed pair on a private X server: "/s" through the link bin/skyrift starts Korvane from
+# libexec/skyrift/Skyrift/ (its window appears) and a key press ends both programs; with Korvane's file
+# missing Skyrift ends silently after its pause; a command that does nothing still opens the settings store.
 # Usage: skyrift_saver.sh BUILD_DIR
 set -uo pipefail
 BUILD=$1
@@ -11,21 +11,25 @@ source "$here/skyrift_common.sh"
 need_tools Xvfb xdotool xwininfo cmake pgrep
 quiet_gtk
 private_settings
-trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+at_exit 'rm -rf "$WORK"'
 
 prefix=$WORK/prefix
 cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$WORK/install.log")"
-[ -x "$prefix/bin/skyrift" ] || fail "the installation has no bin/skyrift"
-[ -x "$prefix/bin/Skyrift/Korvane" ] || fail "the installation has no bin/Skyrift/Korvane beside bin/skyrift"
+home=$prefix/libexec/skyrift
+[ -x "$home/skyrift" ] && [ ! -L "$home/skyrift" ] || fail "the installation has no libexec/skyrift/skyrift"
+[ -x "$home/Skyrift/Korvane" ] || fail "the installation has no Skyrift/Korvane beside libexec/skyrift/skyrift"
 for frame in KADR{1..10}.BMP CRATER{1..4}.BMP; do
-  [ -f "$prefix/bin/Skyrift/$frame" ] || fail "the installation has no bin/Skyrift/$frame beside Korvane"
+  [ -f "$home/Skyrift/$frame" ] || fail "the installation has no Skyrift/$frame beside Korvane"
 done
-echo "ok: installed bin/skyrift, bin/Skyrift/Korvane and its frame files"
+[ "$(readlink "$prefix/bin/skyrift")" = ../libexec/skyrift/skyrift ] ||
+  fail "bin/skyrift is not the relative link to libexec/skyrift/skyrift: $(ls -l "$prefix/bin/skyrift")"
+[ -d "$prefix/bin/Skyrift" ] && fail "the installation still has a folder bin/Skyrift"
+echo "ok: installed libexec/skyrift/skyrift, Skyrift/Korvane and its frame files, bin/skyrift a link"
 
 start_xvfb 800x600x24 || fail "no X server"
 
-# Started through a link from elsewhere, from another folder and under another name: Korvane is found
-# beside Skyrift's own file all the same.
+# Started through a link to the link bin/skyrift, from another folder and under another name: Korvane
+# is found beside Skyrift's own file, links resolved, all the same.
 mkdir -p "$WORK/elsewhere"
 ln -s "$prefix/bin/skyrift" "$WORK/elsewhere/skyrift"
 (cd / && exec -a not-skyrift "$WORK/elsewhere/skyrift" /S) >"$WORK/out" 2>"$WORK/err" &
@@ -37,9 +41,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$korvane" ] || fail "Skyrift did not start Korvane"
-[ "$(readlink "/proc/$korvane/exe")" = "$(readlink -f "$prefix/bin/Skyrift/Korvane")" ] ||
+[ "$(readlink "/proc/$korvane/exe")" = "$(readlink -f "$home/Skyrift/Korvane")" ] ||
   fail "Skyrift started $(readlink "/proc/$korvane/exe")"
-[ "$(readlink "/proc/$korvane/cwd")" = "$(readlink -f "$prefix/bin/Skyrift")" ] ||
+[ "$(readlink "/proc/$korvane/cwd")" = "$(readlink -f "$home/Skyrift")" ] ||
   fail "Korvane runs in $(readlink "/proc/$korvane/cwd")"
 [ "$(tr '\0' '\n' <"/proc/$korvane/cmdline" | wc -l)" = 1 ] ||
   fail "Korvane got arguments: $(tr '\0' ' ' <"/proc/$korvane/cmdline")"

@@ -57,6 +57,18 @@ expect 0 0 "$korvane" --headless --size 400x300 --ticks 400 --seed 5 --ships 6 -
 [ "$(ships_in "$tmp/a.jsonl")" -eq 6 ] || fail "--ships 6 did not replace the stored setting"
 [ "$(wc -l <"$tmp/a.jsonl")" -eq 400 ] || fail "the trace does not have 400 lines"
 [ -s "$tmp/a.png" ] || fail "no last frame"
+
+# Settings no show can obey, from the file or the command line, are brought into range with one note
+# each: the set-up allocates 500 ships, not 10^8, and a shield of -2^31 takes hits without overflowing.
+printf '[Phisics]\nShipsNumber=99999999\nShieldEnergy=$80000000\n' >"$XDG_CONFIG_HOME/Norvello/Skyrift/Skyrift.ini"
+expect 0 2 "$korvane" --headless --size 400x300 --ticks 2 --seed 5 --trace "$tmp/huge.jsonl"
+[ "$(ships_in "$tmp/huge.jsonl")" -eq 500 ] || fail "ShipsNumber=99999999 did not become 500 ships"
+grep -q "^Korvane: 99999999 ships are more than a show can fly; flying 500$" "$tmp/err" ||
+  fail "no note about the ships: $(cat "$tmp/err")"
+grep -q "^Korvane: a shield energy of -2147483648 is out of range; using -1000000$" "$tmp/err" ||
+  fail "no note about the shield: $(cat "$tmp/err")"
+expect 0 1 "$korvane" --headless --size 400x300 --ticks 300 --seed 5 --ships 20 --shield -2147483648
+expect 0 0 "$korvane" --headless --size 400x300 --ticks 2 --seed 5 --ships 500 --shield 1000000
 rm -r "$XDG_CONFIG_HOME/Norvello"
 
 # Without a seed the show says which one it used, so that it can be replayed.

@@ -25,6 +25,9 @@ Image Desktop(int32_t w, int32_t h) {
 struct Case {
   uint64_t seed;
   int32_t ships;
+  int32_t scale = 1;
+  int32_t width = 1024;  // the screen, in screen pixels
+  int32_t height = 768;
 };
 
 class LeanFrameTest : public ::testing::TestWithParam<Case> {
@@ -41,12 +44,12 @@ class LeanFrameTest : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(LeanFrameTest, SameFramesAsTheFullCompositionAfterEveryTick) {
-  constexpr int32_t kW = 1024, kH = 768;
+  const int32_t kW = GetParam().width, kH = GetParam().height;
   constexpr int kTicks = 10000;
   Show full(Settings(true));
   Show lean(Settings(false));
-  full.Start(Desktop(kW, kH), GetParam().seed);
-  lean.Start(Desktop(kW, kH), GetParam().seed);
+  full.Start(Desktop(kW, kH), GetParam().seed, GetParam().scale);
+  lean.Start(Desktop(kW, kH), GetParam().seed, GetParam().scale);
   // What a window presenting only the changed parts would show.
   Image screen = Desktop(kW, kH);
 
@@ -63,9 +66,14 @@ TEST_P(LeanFrameTest, SameFramesAsTheFullCompositionAfterEveryTick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndShips, LeanFrameTest,
-                         ::testing::Values(Case{1, 4}, Case{2, 20}, Case{3, 60}), [](const auto& info) {
-                           return "seed" + std::to_string(info.param.seed) + "_ships" +
-                                  std::to_string(info.param.ships);
+                         // At a scale, on a screen whose size is no multiple of it, too: the things drawn
+                         // reach into its last part of a world pixel.
+                         ::testing::Values(Case{1, 4}, Case{2, 20}, Case{3, 60}, Case{4, 20, 2},
+                                           Case{5, 20, 3, 1025, 770}),
+                         [](const auto& info) {
+                           const Case& c = info.param;
+                           return "seed" + std::to_string(c.seed) + "_ships" + std::to_string(c.ships) +
+                                  (c.scale == 1 ? "" : "_scale" + std::to_string(c.scale));
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--window-id", "w"},
       {"--trace", "t.jsonl"},  // a recorder's option
       {"--full-redraw=yes"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "-2"},
+      {"--scale", "1.5"},
       // With --headless.
       {"--headless"},
       {"--headless", "--ticks", "5", "--bogus"},
@@ -103,6 +108,7 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--headless", "--ticks", "5", "--background"},
       {"--headless", "--ticks", "5", "--background="},
       {"--headless", "--ticks", "5", "--frame-out", "frame.gif"},
+      {"--headless", "--ticks", "5", "--scale", "0"},
   };
   for (const auto& args : bad) {
     std::string shown;
@@ -116,6 +122,14 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
   }
+}
+
+TEST(CommandLine, TheScaleGoesWithBothModes) {
+  EXPECT_FALSE(Parse({}).scale);
+  EXPECT_EQ(Parse({"--scale", "2"}).scale, 2);
+  EXPECT_EQ(Parse({"/s", "--scale=16"}).scale, 16);
+  EXPECT_EQ(Parse({"--headless", "--ticks", "1", "--scale", "1"}).scale, 1);
+  EXPECT_EQ(Parse({"--headless", "--ticks", "1", "--scale=3"}).scale, 3);
 }
 
 TEST(CommandLine, HeadlessOptionsAreReadInBothSpellings) {
@@ -145,10 +159,53 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(Parse({"--version"}).version);
   // The usage names every option of the table, the recorder's among them.
   const std::string usage = Usage();
-  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--root",
-                           "--window-id", "--headless", "--size", "--ticks", "--background", "--trace",
-                           "--frame-out", "--frames-dir", "--help", "--version"})
+  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--scale",
+                           "--root", "--window-id", "--headless", "--size", "--ticks", "--background",
+                           "--trace", "--frame-out", "--frames-dir", "--help", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+// Which settings a show takes: the command line's, the daemon's defaults in hack mode (where the stored
+// settings are never read), or the stored ones.
+TEST(ShowSettingsSource, Table) {
+  const ShipsAndShield stored{17, 9};
+  const struct {
+    std::vector<std::string> args;
+    ShipsAndShield expected;
+    bool reads_store;
+  } cases[] = {
+      {{}, {17, 9}, true},
+      {{"/s"}, {17, 9}, true},
+      {{"--ships", "12"}, {12, 9}, true},
+      {{"--shield", "3"}, {17, 3}, true},
+      {{"--ships", "12", "--shield", "3"}, {12, 3}, true},
+      {{"--root"}, {4, 4}, false},  // the daemon left out both options: its sliders sit at 4
+      {{"-root"}, {4, 4}, false},
+      {{"--window-id", "0x1a00003"}, {4, 4}, false},
+      {{"--root", "--ships", "12"}, {12, 4}, false},
+      {{"--root", "--shield", "20"}, {4, 20}, false},
+      {{"-window-id", "77", "--ships", "2", "--shield", "1"}, {2, 1}, false},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + ' ';
+    SCOPED_TRACE(line);
+    int reads = 0;
+    const ShipsAndShield chosen = ChooseShipsAndShield(Parse(c.args), [&] {
+      ++reads;
+      return stored;
+    });
+    EXPECT_EQ(chosen.ships, c.expected.ships);
+    EXPECT_EQ(chosen.shield, c.expected.shield);
+    EXPECT_EQ(reads, c.reads_store ? 1 : 0);
+  }
+}
+
+// A store that cannot be read (no application-data folder) does not stop a hack: it is never asked.
+TEST(ShowSettingsSource, HackModeNeverTouchesTheStore) {
+  const auto refuse = []() -> ShipsAndShield { throw std::runtime_error("Failed to find folder path"); };
+  EXPECT_EQ(ChooseShipsAndShield(Parse({"--root"}), refuse), kHackDefaults);
+  EXPECT_THROW(ChooseShipsAndShield(Parse({}), refuse), std::runtime_error);
 }
 
 }  // namespace

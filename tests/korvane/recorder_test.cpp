@@ -200,6 +200,26 @@ TEST_F(HeadlessTest, TheShowsOfFixedSeedsArePinned) {
   }
 }
 
+// --scale s on a screen of W x H plays the show of a screen of W/s x H/s (rounded down), draw for draw.
+TEST_F(HeadlessTest, AtAScaleTheTraceIsTheUnscaledTraceOfTheWorldsSize) {
+  const std::vector<std::string> show = {"--ticks", "700", "--ships", "12", "--shield", "2", "--seed", "3"};
+  auto trace_of = [&](std::vector<std::string> args) {
+    args.insert(args.end(), show.begin(), show.end());
+    args.insert(args.end(), {"--trace", Out("t.jsonl")});
+    const Outcome run = Headless(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return ReadBytes(Out("t.jsonl"));
+  };
+  const std::string unscaled = trace_of({"--size", "320x240"});
+  ASSERT_EQ(Lines(unscaled).size(), 700u);
+  ASSERT_NE(unscaled.find("\"timer\""), std::string::npos) << "no explosion: the case would mean little";
+  for (const auto& size : {"640x480", "641x481", "962x722"}) {
+    const std::string scale = std::string(size) == "962x722" ? "3" : "2";
+    EXPECT_TRUE(trace_of({"--size", size, "--scale", scale}) == unscaled) << size << " at " << scale;
+  }
+  EXPECT_FALSE(trace_of({"--size", "640x480"}) == unscaled);  // without --scale, another world
+}
+
 TEST_F(HeadlessTest, TheTraceHasALinePerTickWhoseReferencesNameShipsOfTheList) {
   ASSERT_EQ(Headless({"--size", "320x240", "--ticks", "600", "--ships", "6", "--seed", "11", "--trace",
                       Out("a.jsonl")})

@@ -30,6 +30,7 @@ class FakeShow : public ShowPort {
     std::vector<std::string>* log = nullptr;
     std::vector<Image> snapshots;
     std::vector<uint64_t> seeds;
+    std::vector<int32_t> scales;
     int ticks = 0;
     // Per tick: nothing, or the error the tick raises.
     std::deque<std::function<void()>> failures;
@@ -37,10 +38,11 @@ class FakeShow : public ShowPort {
 
   explicit FakeShow(Record& record) : r_(record) {}
 
-  void Start(Image snapshot, uint64_t seed) override {
+  void Start(Image snapshot, uint64_t seed, int32_t scale) override {
     if (r_.log) r_.log->push_back("Start");
     r_.snapshots.push_back(snapshot);
     r_.seeds.push_back(seed);
+    r_.scales.push_back(scale);
     if (visible_.IsExternal())
       visible_.CopyPixelsFrom(snapshot);
     else
@@ -128,6 +130,56 @@ TEST(SaverShow, SeedOptionReplacesTheClock) {
   Rig rig(o);
   rig.Run({});
   EXPECT_EQ(rig.record.seeds, std::vector<uint64_t>{42});
+}
+
+// The show's scale comes from the window's screen, unless the command line gives one; a window too
+// small for a world of 640 x 480 at that density (a settings program's preview) shows scale 1.
+TEST(SaverShow, TheScaleOfTheShowTable) {
+  const struct {
+    const char* name;
+    int32_t density;
+    bool hack_mode;
+    std::optional<int32_t> forced;
+    int32_t width, height;
+    int32_t scale;
+  } cases[] = {
+      {"ordinary screen", 1, false, std::nullopt, 1280, 960, 1},
+      {"dense screen", 2, false, std::nullopt, 1280, 960, 2},
+      {"dense screen, a daemon's full-screen window", 2, true, std::nullopt, 1280, 960, 2},
+      {"dense screen, the settings program's preview", 2, true, std::nullopt, 400, 300, 1},
+      {"forced down", 2, false, 1, 1280, 960, 1},
+      {"forced up", 1, false, 3, 1280, 960, 3},
+      {"forced in the preview", 2, true, 2, 400, 300, 2},
+  };
+  for (const auto& c : cases) {
+    SaverOptions o;
+    o.hack_mode = c.hack_mode;
+    o.scale = c.forced;
+    Rig rig(o, c.width, c.height);
+    rig.window.SetDensityScale(c.density);
+    rig.Run({HeadlessStep::Timer()});
+    EXPECT_EQ(rig.record.scales, std::vector<int32_t>{c.scale}) << c.name;
+  }
+}
+
+TEST(SaverShow, AHackWindowGrownFromAPreviewTakesTheScreensScale) {
+  SaverOptions o;
+  o.hack_mode = true;
+  Rig rig(o, 400, 300);
+  rig.window.SetDensityScale(2);
+  rig.Run(
+      {HeadlessStep::Timer(), HeadlessStep::Event(WindowEvent::Resize(1280, 960)), HeadlessStep::Timer()});
+  EXPECT_EQ(rig.record.scales, (std::vector<int32_t>{1, 2}));
+}
+
+// Pointer positions are the screen's, whatever the scale: a move by one screen pixel ends the show.
+TEST(SaverShow, AtAScaleTheMouseRuleSeesScreenPixels) {
+  Rig rig({}, 1280, 960);
+  rig.window.SetDensityScale(2);
+  EXPECT_EQ(rig.Run({HeadlessStep::Timer(), HeadlessStep::Motion(101, 50), HeadlessStep::Motion(100, 50)}),
+            3u);
+  EXPECT_TRUE(rig.window.closing());
+  EXPECT_EQ(rig.record.scales, std::vector<int32_t>{2});
 }
 
 TEST(SaverShow, VisibleLayerLivesInTheWindowsMemory) {

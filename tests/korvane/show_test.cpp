@@ -61,7 +61,7 @@ TEST_F(ShowTest, StartUpTakesTheSettingsGiven) {
 TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {
   Show show(Settings());
   const Image snapshot = Snapshot(40, 30);
-  show.Start(snapshot, 1);
+  show.Start(snapshot, 1, 1);
   const World& w = show.world();
   EXPECT_EQ(w.W, 40);
   EXPECT_EQ(w.H, 30);
@@ -79,7 +79,7 @@ TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {
 
 TEST_F(ShowTest, EveryFrameMovesTheWholePicture) {
   Show show(Settings(0));
-  show.Start(Snapshot(40, 30), 1);
+  show.Start(Snapshot(40, 30), 1, 1);
   show.Tick();
   EXPECT_TRUE(show.Visible() == Snapshot(40, 30));  // the set-up tick draws nothing
   EXPECT_TRUE(show.Changed().empty());
@@ -94,7 +94,7 @@ TEST_F(ShowTest, EveryFrameMovesTheWholePicture) {
 
 TEST_F(ShowTest, ATickDuringATickChangesNothing) {
   Show show(Settings(2));
-  show.Start(Snapshot(40, 30), 1);
+  show.Start(Snapshot(40, 30), 1, 1);
   show.Tick();
   show.world().Busy = true;
   show.Tick();
@@ -106,7 +106,7 @@ TEST_F(ShowTest, ASetUpTickWithoutItsPicturesIsNeverRepeated) {
   ShowSettings settings = Settings(3);
   settings.frames_fallback_dir = work_.path();  // holds no frame files either
   Show show(settings);
-  show.Start(Snapshot(40, 30), 1);
+  show.Start(Snapshot(40, 30), 1, 1);
   for (int32_t attempt = 0; attempt < 2; ++attempt) {
     try {
       show.Tick();
@@ -123,9 +123,9 @@ TEST_F(ShowTest, ASetUpTickWithoutItsPicturesIsNeverRepeated) {
 
 TEST_F(ShowTest, TheSameSeedPlaysTheSameShow) {
   Show a(Settings(6)), b(Settings(6)), c(Settings(6));
-  a.Start(Snapshot(300, 200), 42);
-  b.Start(Snapshot(300, 200), 42);
-  c.Start(Snapshot(300, 200), 43);
+  a.Start(Snapshot(300, 200), 42, 1);
+  b.Start(Snapshot(300, 200), 42, 1);
+  c.Start(Snapshot(300, 200), 43, 1);
   for (int32_t i = 0; i < 400; ++i) {
     a.Tick();
     b.Tick();

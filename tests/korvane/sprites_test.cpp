@@ -137,6 +137,10 @@ TEST_F(SpritesTest, AFileThatIsNotAWholeBmpIsAnError) {
   EXPECT_NE(message.find("truncated"), std::string::npos) << message;
   testing::WriteBytes(work_.path() / "CRATER3.BMP", bmp);
   EXPECT_NE(ErrorOf(w_, fallback_.path()).find("CRATER4.BMP"), std::string::npos);
+  // Far larger than a frame: refused from its header, before any pixel is decoded.
+  WriteBmp(work_.path() / "CRATER4.BMP", 2000, 1, Filled(2000, 1, 0x010101, 0x010101));
+  const std::string large = ErrorOf(w_, fallback_.path());
+  EXPECT_NE(large.find("CRATER4.BMP\" is too large to show"), std::string::npos) << large;
 }
 
 TEST_F(SpritesTest, TheFramesAsBuiltLoadFromTheProgramsFolder) {

@@ -147,13 +147,78 @@ TEST(IniDocument, SettingAValueChangesOnlyItsLine) {
   }
 }
 
+TEST(IniDocument, ALastLineEndingInACarriageReturnKeepsItsMeaning) {
+  // Without a line feed the carriage return is part of the text: "1\r" is no number. Adding a line after it
+  // must not turn it into a line end.
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"key before a new key", "[Phisics]\nA=1\r", "[Phisics]\nA=1\r\r\nB=7"},
+      {"key before a new section", "[Other]\nA=1\r", "[Other]\nA=1\r\r\n\n[Phisics]\nB=7\n"},
+      {"header before a new key", "[Phisics]\r", "[Phisics]\r\r\nB=7"},
+      {"key with a crlf file", "[Phisics]\r\nA=1\r", "[Phisics]\r\nA=1\r\r\nB=7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniDocument before(c.before);
+    IniDocument ini(c.before);
+    ini.SetValue("Phisics", "B", "7");
+    EXPECT_EQ(ini.Text(), c.after);
+    const IniDocument reread(ini.Text());
+    for (const char* section : {"Phisics", "Other"})
+      EXPECT_EQ(reread.Value(section, "A"), before.Value(section, "A")) << section;
+    EXPECT_EQ(reread.ReadInteger("Phisics", "A", 4), 4);
+    EXPECT_EQ(reread.ReadInteger("Phisics", "B", 4), 7);
+  }
+}
+
 TEST(IniDocument, EntriesThatWouldChangeOtherLinesAreRefused) {
   const std::string text = "[Phisics]\r\nShipsNumber=1\r\n";
   IniDocument ini(text);
-  EXPECT_THROW(ini.SetValue("Phisics", "ShipsNumber", "1\n[X]"), std::invalid_argument);
-  EXPECT_THROW(ini.SetValue("Phi]sics", "ShipsNumber", "1"), std::invalid_argument);
-  EXPECT_THROW(ini.SetValue("Phisics", "A=B", "1"), std::invalid_argument);
-  EXPECT_EQ(ini.Text(), text);
+  using namespace std::string_literals;
+  const struct {
+    std::string section, key, value;
+  } refused[] = {
+      {"Phisics", "ShipsNumber", "1\n[X]"},
+      {"Phi]sics", "ShipsNumber", "1"},
+      {"Phisics", "A=B", "1"},
+      // Names that would not read back as themselves.
+      {" Phisics", "A", "1"},
+      {"Phisics ", "A", "1"},
+      {"Phisics", "A ", "1"},
+      {"Phisics", "\tA", "1"},
+      {"Phisics", ";A", "1"},  // a comment
+      {"Phisics", "#A", "1"},
+      {"Phisics", "[A]B", "1"},  // a header of section "A"
+      {"Phisics", "[A", "1"},
+      // A file with a NUL is no text: no reader would take it again.
+      {"Phi\0sics"s, "A", "1"},
+      {"Phisics", "A\0"s, "1"},
+      {"Phisics", "A", "1\0"s},
+  };
+  for (const auto& c : refused) {
+    EXPECT_THROW(ini.SetValue(c.section, c.key, c.value), std::invalid_argument) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.Text(), text);
+  }
+  // Close to those, but fine.
+  const struct {
+    std::string section, key, value;
+  } taken[] = {{"Phisics", "A;B", "1"},
+               {"Phisics", "A[1]", "2"},
+               {"My [section", "A B", " v w "},
+               {"; not a comment", "k", ""},
+               {"Phisics", "A#", "#"}};
+  for (const auto& c : taken) {
+    ini.SetValue(c.section, c.key, c.value);
+    const IniDocument reread(ini.Text());
+    const size_t first = c.value.find_first_not_of(' ');
+    const std::string trimmed =
+        first == std::string::npos ? "" : c.value.substr(first, c.value.find_last_not_of(' ') - first + 1);
+    EXPECT_EQ(reread.Value(c.section, c.key), trimmed) << c.section << "/" << c.key;
+    EXPECT_EQ(reread.Value("Phisics", "ShipsNumber"), "1") << c.section << "/" << c.key;
+  }
 }
 
 }  // namespace

@@ -104,6 +104,12 @@ TEST_F(IniFileTest, AWriteKeepsTheFileModeAndFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(File()));
   EXPECT_EQ(ReadBytes(elsewhere / "real.ini"), "[Phisics]\nShipsNumber=3\n");
   EXPECT_EQ(Listing(elsewhere), std::vector<std::string>{"real.ini"});
+
+  // Linked before the file was ever written: the link stays, and the file behind it is made.
+  std::filesystem::remove(elsewhere / "real.ini");
+  IniFile(File()).WriteString("Phisics", "ShipsNumber", "4");
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
+  EXPECT_EQ(ReadBytes(elsewhere / "real.ini"), "[Phisics]\nShipsNumber=4\n");
 }
 
 TEST_F(IniFileTest, BadNamesAreRefusedBeforeTouchingTheFile) {
@@ -145,6 +151,30 @@ TEST_F(IniFileTest, ARefusedWriteNamesTheFileAndKeepsTheOldOne) {
   EXPECT_EQ(ReadBytes(File()), old);
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
   EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 12);
+}
+
+TEST_F(IniFileTest, AWriteThatWouldOutgrowWhatReadersTakeIsRefused) {
+  // Written once past the bound, every read gave the defaults and every later write was refused.
+  const std::string head = "[Phisics]\nShipsNumber=1\n";
+  const std::string near_cap = head + std::string(IniFile::kMaxFileSize - head.size() - 3, ';') + "\n";
+  WriteBytes(File(), near_cap);
+  IniFile ini(File());
+  ini.WriteString("Phisics", "ShipsNumber", "123");  // to the byte
+  EXPECT_EQ(std::filesystem::file_size(File()), IniFile::kMaxFileSize);
+  EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 123);
+  const std::string at_cap = ReadBytes(File());
+
+  const std::string message = Refusal([&] { ini.WriteString("Phisics", "ShipsNumber", "1234"); });
+  EXPECT_NE(message.find(File().string()), std::string::npos) << message;
+  EXPECT_NE(message.find(std::to_string(IniFile::kMaxFileSize)), std::string::npos) << message;
+  EXPECT_TRUE(ReadBytes(File()) == at_cap);
+  EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 123);
+  ini.WriteString("Phisics", "ShipsNumber", "9");  // a shorter value still goes in
+  EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 9);
+
+  std::filesystem::remove(File());
+  Refusal([&] { ini.WriteString("Phisics", "Note", std::string(IniFile::kMaxFileSize, 'x')); });
+  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{});
 }
 
 TEST_F(IniFileTest, AFileThatIsNotOursToRewriteIsKept) {

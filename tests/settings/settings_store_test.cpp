@@ -110,6 +110,36 @@ TEST_F(SettingsStoreTest, ARefusedWriteRaisesAndLeavesTheFileAlone) {
   EXPECT_EQ(Listing(app_data_.path()), std::vector<std::string>{"Norvello"});
 }
 
+TEST_F(SettingsStoreTest, AStoreForReadingMakesNothingOnTheDisk) {
+  // Korvane, run alone, left an empty settings folder in the user's home.
+  const SettingsStore reader(app_data_.path(), StoreAccess::kRead);
+  EXPECT_EQ(reader.FileName(), File());
+  EXPECT_EQ(reader.GetShipsNumber(), 4);
+  EXPECT_EQ(reader.GetShieldEnergy(), 4);
+  EXPECT_EQ(Listing(app_data_.path()), std::vector<std::string>{});
+
+  SettingsStore writer(app_data_.path());
+  writer.SetShipsNumber(11);
+  EXPECT_EQ(reader.GetShipsNumber(), 11);
+
+  SettingsStore refused(app_data_.path(), StoreAccess::kRead);
+  try {
+    refused.SetShieldEnergy(5);
+    FAIL() << "a store for reading wrote";
+  } catch (const IniFileError& e) {
+    EXPECT_EQ(e.FileName(), File());
+  }
+  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShipsNumber=11\n");
+}
+
+TEST_F(SettingsStoreTest, AWriteMakesTheFolderThatWentMissing) {
+  SettingsStore store(app_data_.path());
+  std::filesystem::remove_all(app_data_.path() / "Norvello");
+  store.SetShieldEnergy(6);
+  store.UpdateFile();
+  EXPECT_EQ(ReadBytes(File()), "[Phisics]\nShieldEnergy=6\n");
+}
+
 TEST_F(SettingsStoreTest, UnderAHomeTheFolderIsInItsConfigurationFolder) {
   const std::filesystem::path home = app_data_.path() / "home";
   const SettingsStore store(AppDataFolder(nullptr, home.c_str()));

@@ -33,6 +33,7 @@ class HeadlessWindow : public SaverWindow {
 
   int32_t Width() const override { return screen_.Width(); }
   int32_t Height() const override { return screen_.Height(); }
+  int32_t DensityScale() const override { return density_scale_; }
   Image Snapshot() override;
   void BindVisible(Image& image) override;
   bool Present(const Image& image, const std::vector<Rect>& regions) override;
@@ -41,6 +42,8 @@ class HeadlessWindow : public SaverWindow {
   void Close() override;
   bool SendCloseRequest(uint64_t window_number) override;
 
+  // The density the window's screen reports (1 unless set).
+  void SetDensityScale(int32_t scale) { density_scale_ = scale; }
   // A window that close requests can reach.
   void AddWindow(uint64_t number) { windows_.insert(number); }
   // A new size, as the owner of a hack's window would set it: the screen keeps its top-left part.
@@ -79,6 +82,7 @@ class HeadlessWindow : public SaverWindow {
   bool timer_enabled_ = false;
   bool closing_ = false;
   bool gone_ = false;
+  int32_t density_scale_ = 1;
 };
 
 // Runs the client as a backend does: OnShow, then the script's steps in turn (a timer step does nothing

@@ -12,6 +12,7 @@
 
 #include "platform/x11/close_request.h"
 #include "platform/x11/cursor.h"
+#include "platform/x11/density.h"
 #include "platform/x11/snapshot.h"
 
 namespace norvello::x11 {
@@ -38,6 +39,7 @@ X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
   atoms_.wm_delete_window = display.atom("WM_DELETE_WINDOW");
   shm_ok_ = display.IsLocal();
   if (target_.foreign == None) {
+    density_scale_ = ChooseDensity(ReadDensityFacts(dpy_, screen)).scale;
     CreateOwnWindow();
     return;
   }
@@ -54,6 +56,7 @@ X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
   width_ = a.width;
   height_ = a.height;
   mapped_ = a.map_state == IsViewable;
+  density_scale_ = ChooseDensity(ReadDensityFacts(dpy_, XScreenNumberOfScreen(a.screen))).scale;
   // Only what a hack needs: its window's size and end, and exposure. Input stays the daemon's.
   XSelectInput(dpy_, window_, StructureNotifyMask | ExposureMask);
 }
@@ -121,6 +124,15 @@ X11SaverWindow::~X11SaverWindow() {
   }
   if (empty_cursor_ != None) XFreeCursor(dpy_, empty_cursor_);
   XSync(dpy_, False);
+}
+
+void X11SaverWindow::LeaveForeignWindow() {
+  if (target_.foreign == None) return;
+  if (window_ == root_ && !destroyed_) {
+    ErrorTrap trap(dpy_);
+    XClearWindow(dpy_, window_);
+    XSync(dpy_, False);  // the one round trip: the background is back before the connection goes
+  }
 }
 
 Image X11SaverWindow::Snapshot() {

@@ -33,6 +33,7 @@ class X11SaverWindow : public SaverWindow {
 
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
+  int32_t DensityScale() const override { return density_scale_; }
   Image Snapshot() override;
   void BindVisible(Image& image) override;
   bool Present(const Image& image, const std::vector<Rect>& regions) override;
@@ -44,6 +45,7 @@ class X11SaverWindow : public SaverWindow {
   // The loop's side.
   Display* dpy() const { return dpy_; }
   Window id() const { return window_; }
+  bool OnRoot() const { return window_ == root_; }
   bool closing() const { return closing_; }
   bool timer_enabled() const { return timer_enabled_; }
   Clock::time_point next_tick() const { return next_tick_; }
@@ -59,6 +61,10 @@ class X11SaverWindow : public SaverWindow {
   std::optional<WindowEvent> Handle(const XEvent& event);
   // Grabs that the server refused at mapping (someone else held them) are tried again for a while.
   void RetryGrabs();
+  // A hack's last word before a signal ends the process without its destructors: a daemon's window
+  // needs nothing back (its owner unmaps or destroys it, and the server frees what our connection held
+  // when it closes), the bare root gets its background back (one round trip).
+  void LeaveForeignWindow();
 
  private:
   void CreateOwnWindow();
@@ -72,6 +78,7 @@ class X11SaverWindow : public SaverWindow {
   int depth_ = 0;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t density_scale_ = 1;  // of the window's screen, read once
   EventAtoms atoms_;
   std::unique_ptr<Presenter> presenter_;
   Image* bound_ = nullptr;

@@ -52,8 +52,29 @@ SignalPipe::~SignalPipe() {
 
 bool SignalPipe::Arrived() {
   unsigned char buf[16];
-  while (read(read_fd_, buf, sizeof buf) > 0) arrived_ = true;
+  ssize_t n;
+  while ((n = read(read_fd_, buf, sizeof buf)) > 0) {
+    if (!arrived_) first_ = buf[0];
+    arrived_ = true;
+  }
   return arrived_;
+}
+
+void SignalPipe::Reraise() {
+  if (!Arrived()) return;
+  std::signal(first_, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, first_);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(first_);
+  // Only when the default action did not end us (it always does for these three).
+  _exit(128 + first_);
+}
+
+void SignalPipe::EndAtOnceFromNow() {
+  for (int s : kSignals) std::signal(s, SIG_DFL);
+  Reraise();
 }
 
 }  // namespace norvello::x11

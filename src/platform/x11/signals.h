@@ -16,11 +16,22 @@ class SignalPipe {
   int fd() const { return read_fd_; }
   // True once one of the signals has arrived (it stays true).
   bool Arrived();
+  // The first signal that arrived; 0 before any.
+  int First() const { return first_; }
+
+  // Ends the process by the first signal that arrived, with that signal's default action, as a program
+  // that a signal terminates (the handlers are already gone, so a second one cannot intervene). Returns
+  // only when no signal has arrived.
+  void Reraise();
+  // From here on the signals have their default action again and end the process wherever it is, even
+  // in the middle of a round trip to a busy server; one that arrived before ends it now.
+  void EndAtOnceFromNow();
 
  private:
   int read_fd_ = -1;
   int write_fd_ = -1;
   bool arrived_ = false;
+  int first_ = 0;
 };
 
 }  // namespace norvello::x11
