@@ -4,9 +4,10 @@
 # Each runs for SECONDS after a settling second; its cost is the processor time (user + system, from
 # /proc/PID/stat) of the program plus that of the X server over that time, in % of one core. That count
 # is sampled at the kernel's tick; the scheduler's own count (/proc/PID/task/*/schedstat, in ns) is
-# printed beside it as a check. With the benchmarks built, a yardstick runs as well: a program that only
+# printed beside it as a check. With the benchmarks built, two yardsticks run as well: a program that only
 # wakes a hundred times a second (bench/wake_floor), what ticking at Korvane's rate costs on this machine
-# before anything is drawn or presented.
+# before anything is drawn or presented; and Korvane's window, loop and presenter with one small square
+# moving and nothing composed (bench/present_floor), the least a presented tick costs.
 # Usage: bench/side_by_side.sh [BUILD_DIR] [ROUNDS] [SECONDS] [WxH]   (defaults: build 3 10 1920x1080)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +18,8 @@ size=${4:-1920x1080}
 korvane=$build/bin/Skyrift/Korvane
 probe=$build/tests/platform/korvane_probe
 hacks=/usr/libexec/xscreensaver
-floor=$build/bench/wake_floor
+wake_floor=$build/bench/wake_floor
+present_floor=$build/bench/present_floor
 [ -x "$probe" ] || { echo "build the tests first (scripts/test.sh)" >&2; exit 1; }
 source "$here/../scripts/lib.sh"
 source "$here/../tests/e2e/lib.sh"
@@ -82,8 +84,9 @@ for round in $(seq 1 "$rounds"); do
     measure korvane-20 "$korvane" /s --ships 20 --seed 7
     measure ripples "$hacks/ripples" -root
     measure distort "$hacks/distort" -root
-    if [ -x "$floor" ]; then measure wake-floor "$floor"; fi
-  } | tee -a "$results" | awk -v r="$round" '{printf "round %d  %-11s %5.2f %% (%5.2f %%) [%5.2f %%]\n", r, $1, $2, $3, $4}'
+    if [ -x "$wake_floor" ]; then measure wake-floor "$wake_floor"; fi
+    if [ -x "$present_floor" ]; then measure present-floor "$present_floor"; fi
+  } | tee -a "$results" | awk -v r="$round" '{printf "round %d  %-13s %5.2f %% (%5.2f %%) [%5.2f %%]\n", r, $1, $2, $3, $4}'
 done
 
 # Per program: median, low and high of the rounds; Korvane against the lighter hack (by median).
@@ -97,14 +100,14 @@ awk '
     return (m % 2) ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
   }
   END {
-    count = split("korvane-4 korvane-20 ripples distort wake-floor", order, " ")
+    count = split("korvane-4 korvane-20 ripples distort wake-floor present-floor", order, " ")
     for (k = 1; k <= count; k++) {
       name = order[k]
       if (!n[name]) continue
       med = median(name, v); l = lo; h = hi
       self = median(name, s)
       sched = median(name, q); ql = lo; qh = hi
-      printf "%-11s median %5.2f %% (low %5.2f, high %5.2f); itself %5.2f %%; scheduler %5.2f %% (%5.2f-%5.2f)\n",
+      printf "%-13s median %5.2f %% (low %5.2f, high %5.2f); itself %5.2f %%; scheduler %5.2f %% (%5.2f-%5.2f)\n",
         name, med, l, h, self, sched, ql, qh
       m[name] = med
     }
