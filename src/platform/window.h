@@ -54,9 +54,10 @@ class SaverWindow {
   // The image takes the window's size and whatever that memory holds; the show then fills it. It must
   // stay alive and unresized until the next BindVisible or the end. A backend may leave it unbound.
   virtual void BindVisible(Image& image) = 0;
-  // Puts `regions` of the image on the screen as one batch. When it returns the screen has them all, so
-  // the next frame may be drawn into the same memory without tearing this one. False when the window is
-  // gone.
+  // Puts `regions` of the image on the screen as one batch. The backend calls the client again only once
+  // the screen has them all, so the next frame may be drawn into the same memory without tearing this
+  // one; Present itself need not wait for the screen. False when the window is gone (a backend that does
+  // not wait may learn of it a frame late).
   virtual bool Present(const Image& image, const std::vector<Rect>& regions) = 0;
 
   virtual void HideCursor() = 0;

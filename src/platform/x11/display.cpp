@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace {
 struct TrapState {
   int depth = 0;
   std::vector<unsigned long> failed_serials;
+  std::vector<RequestWatch*> watches;
 };
 TrapState& Traps() {
   static TrapState state;
@@ -25,6 +27,8 @@ TrapState& Traps() {
 
 int OnXError(Display* dpy, XErrorEvent* e) {
   TrapState& t = Traps();
+  for (RequestWatch* w : t.watches)
+    if (w->Claim(e->serial)) return 0;
   if (t.depth > 0) {
     t.failed_serials.push_back(e->serial);
     return 0;
@@ -59,10 +63,10 @@ XDisplay::~XDisplay() {
   if (dpy_ != nullptr) XCloseDisplay(dpy_);
 }
 
-bool XDisplay::IsLocal() const {
+bool IsLocalConnection(Display* dpy) {
   sockaddr_storage addr{};
   socklen_t len = sizeof addr;
-  if (getsockname(ConnectionNumber(dpy_), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+  if (getsockname(ConnectionNumber(dpy), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
   return addr.ss_family == AF_UNIX;
 }
 
@@ -80,6 +84,39 @@ bool ErrorTrap::Failed() {
   XSync(dpy_, False);
   for (unsigned long serial : Traps().failed_serials)
     if (serial >= first_serial_) return true;
+  return false;
+}
+
+RequestWatch::RequestWatch(Display* dpy) : dpy_(dpy) {
+  Traps().watches.push_back(this);
+}
+
+RequestWatch::~RequestWatch() {
+  auto& w = Traps().watches;
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+
+void RequestWatch::Begin() {
+  begin_ = NextRequest(dpy_);
+}
+
+void RequestWatch::End() {
+  const unsigned long end = NextRequest(dpy_);
+  if (end == begin_) return;
+  // Ranges the server has handled have had their errors read already: they are done with.
+  const unsigned long handled = LastKnownRequestProcessed(dpy_);
+  ranges_.erase(
+      std::remove_if(ranges_.begin(), ranges_.end(), [&](const auto& r) { return r.second <= handled; }),
+      ranges_.end());
+  ranges_.emplace_back(begin_, end - 1);
+}
+
+bool RequestWatch::Claim(unsigned long serial) {
+  for (const auto& r : ranges_)
+    if (serial >= r.first && serial <= r.second) {
+      failed_ = true;
+      return true;
+    }
   return false;
 }
 

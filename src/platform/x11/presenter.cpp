@@ -8,13 +8,22 @@
 #include <stdexcept>
 
 #include "platform/x11/display.h"
+#include "platform/x11/merge_rects.h"
 #include "platform/x11/ximage_layout.h"
 
 namespace norvello::x11 {
 
+namespace {
+
+// Two regions are sent as one when their bounding box holds at most this many pixels more. Under Xvfb,
+// 0 and 4096 cost the saver and the server the same within the noise; this keeps the requests few.
+constexpr int64_t kRequestPixels = 4096;
+
+}  // namespace
+
 Presenter::Presenter(Display* dpy, Window window, Visual* visual, int depth, int width, int height,
                      bool try_shm)
-    : dpy_(dpy), window_(window) {
+    : dpy_(dpy), window_(window), watch_(dpy) {
   if (try_shm && XShmQueryExtension(dpy)) {
     image_ = XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &shm_info_, width, height);
     if (image_ != nullptr) {
@@ -67,6 +76,7 @@ Presenter::~Presenter() {
 
 void Presenter::Release() {
   if (shm_) {
+    // XSync below waits for every frame to have been read as well.
     XShmDetach(dpy_, &shm_info_);
     XSync(dpy_, False);
     shmdt(shm_info_.shmaddr);
@@ -86,21 +96,43 @@ void Presenter::Bind(Image& image) {
 }
 
 bool Presenter::Present(const Image& image, const std::vector<Rect>& regions) {
-  ErrorTrap trap(dpy_);
   const Rect bounds{0, 0, layout_.width, layout_.height};
-  for (const Rect& region : regions) {
-    const Rect r = Intersect(region, bounds);
-    if (r.Empty()) continue;
+  batch_.clear();
+  for (const Rect& region : regions) batch_.push_back(Intersect(region, bounds));
+  MergeRects(batch_, kRequestPixels);
+  watch_.Begin();
+  for (size_t i = 0; i < batch_.size(); ++i) {
+    const Rect& r = batch_[i];
     WritePixels(image, r, layout_);  // nothing to copy when the image lives in our memory
     if (shm_) {
-      XShmPutImage(dpy_, window_, gc_, image_, r.Left, r.Top, r.Left, r.Top, r.Width(), r.Height(), False);
+      // Only the last request of the batch asks for a completion event: the server handles requests in
+      // order, so the event says that it has read the whole frame.
+      const bool last = i + 1 == batch_.size();
+      if (last) last_put_ = NextRequest(dpy_);
+      XShmPutImage(dpy_, window_, gc_, image_, r.Left, r.Top, r.Left, r.Top, r.Width(), r.Height(),
+                   last ? True : False);
     } else {
+      // Xlib copies the pixels into its request buffer: the memory is free at once.
       XPutImage(dpy_, window_, gc_, image_, r.Left, r.Top, r.Left, r.Top, r.Width(), r.Height());
     }
   }
-  // The server reads a shared-memory image while it handles the request: after the round trip it has
-  // the whole frame, and the next tick may draw into the same memory.
-  return !trap.Failed();
+  watch_.End();
+  if (shm_ && !batch_.empty()) unread_ = true;
+  if (!shown_ && !batch_.empty()) {
+    shown_ = true;
+    XSync(dpy_, False);
+    unread_ = false;
+  }
+  // Sent when the event loop goes to sleep, in the same write as whatever else the tick asked for.
+  return !watch_.Failed();
+}
+
+bool Presenter::Settle() {
+  // Xlib learns which requests the server has handled from every event, error or reply it reads; the
+  // event loop reads the completion event as soon as it arrives.
+  if (unread_ && LastKnownRequestProcessed(dpy_) < last_put_) XSync(dpy_, False);
+  unread_ = false;
+  return !watch_.Failed();
 }
 
 }  // namespace norvello::x11

@@ -51,6 +51,9 @@ class X11SaverWindow : public SaverWindow {
   Clock::time_point next_tick() const { return next_tick_; }
   // The deadline after a tick; a late tick is not made up for.
   void ScheduleNextTick(Clock::time_point now);
+  // Before the logic is called again: every frame presented has been read by the server, so the logic
+  // may draw into the visible layer. False when the server refused one (the window is gone).
+  bool SettleFrames() { return presenter_ ? presenter_->Settle() : true; }
   // Shows our window (a hack's window is already shown).
   void Map();
   // Handles what belongs to the window itself (exposure, mapping, size, destruction); gives the event the

@@ -2,6 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +14,79 @@
 #include "platform/x11/ximage_layout.h"
 
 namespace norvello::x11 {
+
+namespace {
+
+// One strip of the drawable read at a time, so that a large screen is never held twice.
+constexpr int32_t kStripBytes = 4 << 20;
+
+PixelLayout CheckedLayout(const XImage& img, Visual* visual) {
+  const PixelLayout layout = LayoutOf(img, visual);
+  if (!IsSupported(layout))
+    throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
+  return layout;
+}
+
+// A shared-memory image of `width` x `rows` that the server writes into: no pixel crosses the socket.
+// Null where MIT-SHM is missing or refused.
+class ShmStrip {
+ public:
+  ShmStrip(Display* dpy, Visual* visual, unsigned depth, int width, int rows) : dpy_(dpy) {
+    if (!IsLocalConnection(dpy) || !XShmQueryExtension(dpy)) return;
+    image_ = XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &info_, width, rows);
+    if (image_ == nullptr) return;
+    info_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * rows, IPC_CREAT | 0600);
+    if (info_.shmid < 0) {
+      Drop();
+      return;
+    }
+    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+    // Marked for removal at once: the segment goes away with its last user, however the program ends.
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+    if (info_.shmaddr == reinterpret_cast<char*>(-1)) {
+      info_.shmaddr = nullptr;
+      Drop();
+      return;
+    }
+    info_.readOnly = False;
+    ErrorTrap trap(dpy);
+    if (!XShmAttach(dpy, &info_) || trap.Failed()) {
+      Drop();
+      return;
+    }
+    attached_ = true;
+  }
+  ~ShmStrip() {
+    if (attached_) {
+      XShmDetach(dpy_, &info_);
+      XSync(dpy_, False);
+    }
+    Drop();
+  }
+  ShmStrip(const ShmStrip&) = delete;
+  ShmStrip& operator=(const ShmStrip&) = delete;
+
+  XImage* get() const { return attached_ ? image_ : nullptr; }
+
+ private:
+  void Drop() {
+    if (info_.shmaddr != nullptr) shmdt(info_.shmaddr);
+    info_.shmaddr = nullptr;
+    attached_ = false;
+    if (image_ != nullptr) {
+      image_->data = nullptr;
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+  }
+
+  Display* dpy_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo info_{};
+  bool attached_ = false;
+};
+
+}  // namespace
 
 std::optional<Image> ReadDrawable(Display* dpy, Drawable d, Visual* visual, int x, int y, int width,
                                   int height) {
@@ -24,21 +100,27 @@ std::optional<Image> ReadDrawable(Display* dpy, Drawable d, Visual* visual, int 
   const Rect want{x, y, x + width, y + height};
   const Rect have = Intersect(want, Rect{0, 0, static_cast<int32_t>(dw), static_cast<int32_t>(dh)});
   if (have.Empty()) return out;
-  // In strips, so that a large screen is never held twice.
-  constexpr int32_t kStripRows = 64;
-  for (int32_t top = have.Top; top < have.Bottom; top += kStripRows) {
-    const int32_t rows = std::min(kStripRows, have.Bottom - top);
+  const int32_t strip_rows = std::clamp<int32_t>(kStripBytes / (4 * have.Width()), 1, have.Height());
+  ShmStrip shm(dpy, visual, depth, have.Width(), strip_rows);
+  for (int32_t top = have.Top; top < have.Bottom; top += strip_rows) {
+    const int32_t rows = std::min(strip_rows, have.Bottom - top);
+    if (XImage* img = shm.get()) {
+      img->height = rows;  // the last strip may be shorter
+      if (!XShmGetImage(dpy, d, img, have.Left, top, AllPlanes) || trap.Failed()) return std::nullopt;
+      ReadPixelsInto(CheckedLayout(*img, visual), out, have.Left - x, top - y);
+      continue;
+    }
     XImage* img = XGetImage(dpy, d, have.Left, top, have.Width(), rows, AllPlanes, ZPixmap);
     if (img == nullptr || trap.Failed()) {
       if (img) XDestroyImage(img);
       return std::nullopt;
     }
-    const PixelLayout layout = LayoutOf(*img, visual);
-    if (!IsSupported(layout)) {
+    try {
+      ReadPixelsInto(CheckedLayout(*img, visual), out, have.Left - x, top - y);
+    } catch (...) {
       XDestroyImage(img);
-      throw std::runtime_error("the screen's pixel format is not supported (TrueColor is needed)");
+      throw;
     }
-    ReadPixelsInto(layout, out, have.Left - x, top - y);
     XDestroyImage(img);
   }
   return out;

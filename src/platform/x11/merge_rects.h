@@ -1,0 +1,16 @@
+// Fewer, larger rectangles for one presentation: each request costs the server about as much as a few
+// thousand pixels more, so rectangles close together are sent as their common bounding box.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/image.h"
+
+namespace norvello::x11 {
+
+// Joins rectangles while the bounding box of two of them holds at most `slack` pixels more than the two
+// cover. Every pixel covered before stays covered; empty rectangles are dropped.
+void MergeRects(std::vector<Rect>& rects, int64_t slack);
+
+}  // namespace norvello::x11
