@@ -53,7 +53,7 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
         err);
 
     // What the user would have seen: the window's screen after each presented frame.
-    HeadlessWindow window(std::move(screen), /*keep_frames=*/false);
+    HeadlessWindow window(std::move(screen), /*keep_history=*/false);
     int64_t tick = 0;
     int64_t recorded = 0;
     RunTimer(window, saver, options.ticks, [&](const HeadlessWindow& w) {

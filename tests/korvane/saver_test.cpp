@@ -219,6 +219,19 @@ TEST(SaverTimer, TheTickRateIsReportedAtTheEndOnlyWhenAsked) {
   }
 }
 
+// A recording (Korvane --headless) may run for millions of ticks: its window keeps nothing per tick.
+TEST(SaverTimer, AWindowWithoutHistoryKeepsNoCallOrFrameHoweverLongTheShow) {
+  HeadlessWindow window(Rig::MakeScreen(16, 8), /*keep_history=*/false);
+  FakeShow::Record record;
+  std::ostringstream errors;
+  Saver saver({}, [&record] { return std::make_unique<FakeShow>(record); }, [] { return kClockSeed; }, errors);
+  RunTimer(window, saver, 1000);
+  EXPECT_EQ(record.ticks, 1000);
+  EXPECT_TRUE(window.log().empty());
+  EXPECT_TRUE(window.frames().empty());
+  for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(window.screen().GetPixel(x, 0), kTickRed) << x;  // still shown
+}
+
 TEST(SaverTimer, AnErrorInATickIsReportedAndTheShowGoesOn) {
   Rig rig;
   rig.record.failures = {nullptr, [] { throw std::runtime_error("list append failed"); }, nullptr};

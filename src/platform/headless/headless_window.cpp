@@ -5,16 +5,20 @@
 
 namespace norvello {
 
-HeadlessWindow::HeadlessWindow(Image screen, bool keep_frames)
-    : screen_(std::move(screen)), keep_frames_(keep_frames) {}
+HeadlessWindow::HeadlessWindow(Image screen, bool keep_history)
+    : screen_(std::move(screen)), keep_history_(keep_history) {}
+
+void HeadlessWindow::Log(std::string call) {
+  if (keep_history_) log_.push_back(std::move(call));
+}
 
 Image HeadlessWindow::Snapshot() {
-  log_.push_back("Snapshot");
+  Log("Snapshot");
   return screen_;
 }
 
 void HeadlessWindow::BindVisible(Image& image) {
-  log_.push_back("BindVisible");
+  Log("BindVisible");
   // Rows padded by a few words, as shared-memory images may be, so a stride mix-up shows.
   memory_stride_ = screen_.Width() + 3;
   memory_.assign(static_cast<size_t>(memory_stride_) * screen_.Height(), 0);
@@ -22,33 +26,33 @@ void HeadlessWindow::BindVisible(Image& image) {
 }
 
 bool HeadlessWindow::Present(const Image& image, const std::vector<Rect>& regions) {
-  log_.push_back("Present");
+  Log("Present");
   if (gone_) return false;
   for (const Rect& r : regions) {
     const Rect clipped = Intersect(r, Intersect(image.Bounds(), screen_.Bounds()));
     if (!clipped.Empty()) screen_.CopyRect(clipped.Left, clipped.Top, image, clipped);
   }
-  if (keep_frames_) frames_.push_back({regions, screen_});
+  if (keep_history_) frames_.push_back({regions, screen_});
   return true;
 }
 
 void HeadlessWindow::HideCursor() {
-  log_.push_back("HideCursor");
+  Log("HideCursor");
   cursor_hidden_ = true;
 }
 
 void HeadlessWindow::EnableTimer(bool enabled) {
-  log_.push_back(enabled ? "EnableTimer(1)" : "EnableTimer(0)");
+  Log(enabled ? "EnableTimer(1)" : "EnableTimer(0)");
   timer_enabled_ = enabled;
 }
 
 void HeadlessWindow::Close() {
-  log_.push_back("Close");
+  Log("Close");
   closing_ = true;
 }
 
 bool HeadlessWindow::SendCloseRequest(uint64_t window_number) {
-  log_.push_back("SendCloseRequest(" + std::to_string(window_number) + ")");
+  Log("SendCloseRequest(" + std::to_string(window_number) + ")");
   if (!windows_.contains(window_number)) return false;
   close_requests_.push_back(window_number);
   return true;

@@ -28,8 +28,9 @@ struct HeadlessStep {
 class HeadlessWindow : public SaverWindow {
  public:
   // `screen` is what the screen shows before the window appears; the window covers all of it. With
-  // `keep_frames` every presented screen is kept (for tests); a long recording keeps none.
-  explicit HeadlessWindow(Image screen, bool keep_frames = true);
+  // `keep_history` every presented screen and every call are kept (for tests); a long recording keeps
+  // neither, so that its memory does not grow with its length.
+  explicit HeadlessWindow(Image screen, bool keep_history = true);
 
   int32_t Width() const override { return screen_.Width(); }
   int32_t Height() const override { return screen_.Height(); }
@@ -63,7 +64,7 @@ class HeadlessWindow : public SaverWindow {
   bool closing() const { return closing_; }
   // Close requests delivered, by window number.
   const std::vector<uint64_t>& close_requests() const { return close_requests_; }
-  // Every call the client made, in order ("Snapshot", "BindVisible", "Present", "HideCursor",
+  // Every call the client made, in order, when the history is kept ("Snapshot", "BindVisible", "Present", "HideCursor",
   // "EnableTimer(1)", "Close", "SendCloseRequest(n)"); a test's show may add its own entries.
   std::vector<std::string>& log() { return log_; }
   // Where a bound image's pixels live.
@@ -71,7 +72,9 @@ class HeadlessWindow : public SaverWindow {
 
  private:
   Image screen_;
-  bool keep_frames_;
+  void Log(std::string call);
+
+  bool keep_history_;
   std::vector<uint32_t> memory_;
   int32_t memory_stride_ = 0;
   std::vector<Frame> frames_;
