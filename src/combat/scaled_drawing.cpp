@@ -1,11 +1,15 @@
 #include "combat/scaled_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace norvello {
 
 namespace {
+
+// Source columns blown up at a time into a row buffer on the stack.
+constexpr int32_t kWideSourceColumns = 64;
 
 // Where `from` (in src) lands on dst when its top-left corner is the world pixel (dx, dy): the part of
 // `from` inside src, and the screen columns that part covers inside dst.
@@ -82,6 +86,22 @@ void Blocks(Image& dst, int32_t dy, const Image& src, const Rect& from, const Pl
   }
 }
 
+// One source row blown up into the screen columns p.col0 .. p.col1.
+void BlowUpRow(uint32_t* out, const uint32_t* row, const Placement& p, int32_t s) {
+  const auto all = [](uint32_t) { return true; };
+  const auto put = [](uint32_t& d, uint32_t v) { d = v; };
+  switch (s) {
+    case 2:
+      BlockRow<2>(out, row, p, s, all, put);
+      break;
+    case 3:
+      BlockRow<3>(out, row, p, s, all, put);
+      break;
+    default:
+      BlockRow<0>(out, row, p, s, all, put);
+  }
+}
+
 }  // namespace
 
 void PutBlock(Image& image, int32_t x, int32_t y, Color c, int32_t s) {
@@ -124,12 +144,29 @@ void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Re
     dst.OrRect(dx, dy, src, from);
     return;
   }
-  Placement p;
-  if (!Place(dst, dx, src, from, s, p)) return;
-  // Black changes nothing: skipping it spares s x s words of the mostly black effect frames.
-  Blocks(
-      dst, dy, src, from, p, s, /*mirrored=*/false, [](uint32_t v) { return v != 0; },
-      [](uint32_t& d, uint32_t v) { d |= v; });
+  // Each source row is blown up once into `wide` and then ORed into its s screen rows by a plain word
+  // loop, which the compiler vectorizes; a pixel at a time, with a test for black, cost far more.
+  std::array<uint32_t, kWideSourceColumns * kMaxScale> wide;
+  for (int32_t left = from.Left; left < from.Right; left += kWideSourceColumns) {
+    const Rect part{left, from.Top, std::min(left + kWideSourceColumns, from.Right), from.Bottom};
+    Placement p;
+    if (!Place(dst, dx + (left - from.Left), src, part, s, p)) continue;
+    Placement q = p;  // the same columns, counted from the first one drawn
+    q.x_begin -= p.col0;
+    q.col1 -= p.col0;
+    q.col0 = 0;
+    const int32_t n = p.col1 - p.col0;
+    for (int32_t sr = p.src.Top; sr < p.src.Bottom; ++sr) {
+      const int32_t world_row = dy + (sr - part.Top);
+      const int32_t y0 = std::max(world_row * s, 0), y1 = std::min(world_row * s + s, dst.Height());
+      if (y0 >= y1) continue;
+      BlowUpRow(wide.data(), src.Row(sr) + p.src.Left, q, s);
+      for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* d = dst.Row(y) + p.col0;
+        for (int32_t k = 0; k < n; ++k) d[k] |= wide[static_cast<size_t>(k)];
+      }
+    }
+  }
 }
 
 void DrawSpriteMirrored(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s) {

@@ -47,6 +47,7 @@ void ExpectBlownUp(const Draw& draw, int32_t x, int32_t y, int32_t s, const std:
 
 TEST(ScaledDrawing, EveryRoutineDrawsTheBlownUpPictureAtEveryPlace) {
   const Image sprite_sheet = Pattern(40, 30, 0x9C2E71);
+  const Image wide_sheet = Pattern(160, 14, 0x2B7E15);
   const struct {
     const char* name;
     Draw draw;
@@ -67,6 +68,11 @@ TEST(ScaledDrawing, EveryRoutineDrawsTheBlownUpPictureAtEveryPlace) {
       {"or past the sheet",
        [&](Image& d, int32_t x, int32_t y, int32_t s) {
          OrRectScaled(d, x, y, sprite_sheet, Rect{-3, -2, 9, 6}, s);
+       }},
+      // Wider than the part of a row blown up at a time: the seam falls inside the screen.
+      {"wide or",
+       [&](Image& d, int32_t x, int32_t y, int32_t s) {
+         OrRectScaled(d, x - 50, y, wide_sheet, Rect{1, 3, 150, 12}, s);
        }},
       {"block", [](Image& d, int32_t x, int32_t y, int32_t s) { PutBlock(d, x, y, 0x00FF80, s); }},
       {"line",
