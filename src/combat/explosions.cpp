@@ -19,7 +19,10 @@ void StampCrater(World& w, const Explosion& e, int32_t k) {
 void DrawExplosionFrame(World& w, const Explosion& e, int32_t frame) {
   OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip,
                Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize}, w.Scale);
-  w.Damage.Drew(ScaleRect({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize}, w.Scale));
+  // A frame shows while Timer / 10 stays the same, the timer falling by one a tick: from Timer % 10 == 9
+  // down to Timer % 10 == 0.
+  w.Damage.DrewRepeated(ScaleRect({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize}, w.Scale),
+                        /*first=*/e.Timer % 10 == 9, /*last=*/e.Timer % 10 == 0);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
 }
 
 // The frame starts as the background. A lean frame restores only where the last frames drew or a crater
-// was stamped; the back buffer equals the background everywhere else already.
+// was stamped; everywhere else the back buffer equals the background already, or the background with
+// explosion frames that this frame ORs in again unchanged.
 void StartFrame(World& w) {
   FrameDamage& d = w.Damage;
   if (d.FullRedraw) {
