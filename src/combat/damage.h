@@ -46,8 +46,8 @@ struct FrameDamage {
   // ticks instead of being restored and ORed in again: the same frame at a fraction of the copying.
   TileMask Restore;
   TileMask Show;              // where the visible image may differ from the back buffer
-  std::vector<Rect> Shown;    // what the last drawing tick copied onto the visible image
-  std::vector<Rect> Scratch;  // reused between ticks, so a tick allocates nothing
+  std::vector<Rect> Shown;     // what the last drawing tick copied onto the visible image
+  std::vector<Rect> Restored;  // what this tick copied from the background; kept so a tick allocates nothing
 
   // Something was drawn into the back buffer.
   void Drew(const Rect& r) {

@@ -37,8 +37,8 @@ void StartFrame(World& w) {
     d.Show.Reset(w.ScreenRect);
     d.Restore.MarkAll();
   }
-  d.Restore.CollectRects(d.Scratch);
-  for (const Rect& r : d.Scratch) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
+  d.Restore.CollectRects(d.Restored);
+  for (const Rect& r : d.Restored) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
   d.Show.Merge(d.Restore);
   d.Restore.Clear();
 }
@@ -81,11 +81,17 @@ void ShipTurns(World& w) {
 
 void DrawingTick(World& w) {
   StartFrame(w);
-  AgeExplosions(w);
-  DrawExplosions(w);
-  ShipTurns(w);
-  MoveFires(w);
-  DrawFires(w);
+  try {
+    AgeExplosions(w);
+    DrawExplosions(w);
+    ShipTurns(w);
+    MoveFires(w);
+    DrawFires(w);
+  } catch (...) {
+    // The back buffer holds part of a frame: the next one starts from the whole background.
+    w.Damage.Restore.MarkAll();
+    throw;
+  }
   ShowFrame(w);
 }
 
