@@ -40,16 +40,27 @@ class TileMask {
 // Where the layers of a frame may differ, so that a drawing tick copies only those parts.
 struct FrameDamage {
   bool FullRedraw = false;    // copy the whole screen twice a tick, the reference composition
-  TileMask Restore;           // where the back buffer may differ from the background
+  // Where the back buffer may hold something that the next frame does not draw again; the next tick
+  // copies the background there. An explosion frame is the one thing drawn again unchanged (each shows
+  // for ten ticks), and ORed over itself it changes nothing, so it stays in the back buffer between its
+  // ticks instead of being restored and ORed in again: the same frame at a fraction of the copying.
+  TileMask Restore;
   TileMask Show;              // where the visible image may differ from the back buffer
-  std::vector<Rect> Shown;    // what the last drawing tick copied onto the visible image
-  std::vector<Rect> Scratch;  // reused between ticks, so a tick allocates nothing
+  std::vector<Rect> Shown;     // what the last drawing tick copied onto the visible image
+  std::vector<Rect> Restored;  // what this tick copied from the background; kept so a tick allocates nothing
 
   // Something was drawn into the back buffer.
   void Drew(const Rect& r) {
     if (FullRedraw) return;
     Restore.Mark(r);
     Show.Mark(r);
+  }
+  // An explosion frame was ORed into the back buffer: `first` on the first of its ticks, `last` on the
+  // last one, after which another frame or nothing is drawn there.
+  void DrewRepeated(const Rect& r, bool first, bool last) {
+    if (FullRedraw) return;
+    if (last) Restore.Mark(r);
+    if (first) Show.Mark(r);
   }
   // Something was stamped into the background.
   void Stamped(const Rect& r) {

@@ -17,9 +17,19 @@ void StampCrater(World& w, const Explosion& e, int32_t k) {
 }
 
 void DrawExplosionFrame(World& w, const Explosion& e, int32_t frame) {
-  OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip,
-               Rect{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize}, w.Scale);
-  w.Damage.Drew(ScaleRect({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize}, w.Scale));
+  const Rect from{frame * kFrameSize, 0, frame * kFrameSize + kFrameSize, kFrameSize};
+  const Rect screen = ScaleRect({e.X, e.Y, e.X + kFrameSize, e.Y + kFrameSize}, w.Scale);
+  // A frame shows while Timer / 10 stays the same, the timer falling by one a tick: from Timer % 10 == 9
+  // down to Timer % 10 == 0.
+  const bool first = e.Timer % 10 == 9, last = e.Timer % 10 == 0;
+  if (first || !w.Busy || w.Damage.FullRedraw) {
+    OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip, from, w.Scale);
+  } else {
+    // In a lean tick the back buffer holds this frame from the last tick, but where it was restored.
+    for (const Rect& r : w.Damage.Restored)
+      if (!Intersect(r, screen).Empty()) OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip, from, w.Scale, r);
+  }
+  w.Damage.DrewRepeated(screen, first, last);
 }
 
 }  // namespace

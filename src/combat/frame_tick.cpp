@@ -23,7 +23,8 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
 }
 
 // The frame starts as the background. A lean frame restores only where the last frames drew or a crater
-// was stamped; the back buffer equals the background everywhere else already.
+// was stamped; everywhere else the back buffer equals the background already, or the background with
+// explosion frames that this frame ORs in again unchanged.
 void StartFrame(World& w) {
   FrameDamage& d = w.Damage;
   if (d.FullRedraw) {
@@ -36,8 +37,8 @@ void StartFrame(World& w) {
     d.Show.Reset(w.ScreenRect);
     d.Restore.MarkAll();
   }
-  d.Restore.CollectRects(d.Scratch);
-  for (const Rect& r : d.Scratch) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
+  d.Restore.CollectRects(d.Restored);
+  for (const Rect& r : d.Restored) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
   d.Show.Merge(d.Restore);
   d.Restore.Clear();
 }
@@ -80,11 +81,17 @@ void ShipTurns(World& w) {
 
 void DrawingTick(World& w) {
   StartFrame(w);
-  AgeExplosions(w);
-  DrawExplosions(w);
-  ShipTurns(w);
-  MoveFires(w);
-  DrawFires(w);
+  try {
+    AgeExplosions(w);
+    DrawExplosions(w);
+    ShipTurns(w);
+    MoveFires(w);
+    DrawFires(w);
+  } catch (...) {
+    // The back buffer holds part of a frame: the next one starts from the whole background.
+    w.Damage.Restore.MarkAll();
+    throw;
+  }
   ShowFrame(w);
 }
 

@@ -1,14 +1,18 @@
 #include "combat/scaled_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace norvello {
 
 namespace {
 
-// Where `from` (in src) lands on dst when its top-left corner is the world pixel (dx, dy): the part of
-// `from` inside src, and the screen columns that part covers inside dst.
+// Source columns blown up at a time into a row buffer on the stack.
+constexpr int32_t kWideSourceColumns = 64;
+
+// Where `from` (in src) lands on the screen when its top-left corner is the world pixel (dx, dy): the
+// part of `from` inside src, and the screen columns that part covers inside `area`.
 struct Placement {
   Rect src;             // the source pixels that are drawn at all, a part of `from`
   int32_t x_begin = 0;  // the screen column where source column src.Left starts (may be outside dst)
@@ -16,14 +20,14 @@ struct Placement {
   int32_t col1 = 0;
 };
 
-bool Place(const Image& dst, int32_t dx, const Image& src, const Rect& from, int32_t s, Placement& p) {
+bool Place(const Rect& area, int32_t dx, const Image& src, const Rect& from, int32_t s, Placement& p) {
   p.src = Intersect(from, src.Bounds());
   if (p.src.Empty()) return false;
   p.x_begin = (dx + p.src.Left - from.Left) * s;
-  p.col0 = std::max(p.x_begin, 0);
-  p.col1 = std::min(p.x_begin + p.src.Width() * s, dst.Width());
+  p.col0 = std::max(p.x_begin, area.Left);
+  p.col1 = std::min(p.x_begin + p.src.Width() * s, area.Right);
   if (p.col0 >= p.col1) return false;
-  // Only the source columns whose blocks reach into dst.
+  // Only the source columns whose blocks reach into the area.
   const int32_t first = (p.col0 - p.x_begin) / s, last = (p.col1 - 1 - p.x_begin) / s;
   p.x_begin += first * s;
   p.src.Left += first;
@@ -82,6 +86,22 @@ void Blocks(Image& dst, int32_t dy, const Image& src, const Rect& from, const Pl
   }
 }
 
+// One source row blown up into the screen columns p.col0 .. p.col1.
+void BlowUpRow(uint32_t* out, const uint32_t* row, const Placement& p, int32_t s) {
+  const auto all = [](uint32_t) { return true; };
+  const auto put = [](uint32_t& d, uint32_t v) { d = v; };
+  switch (s) {
+    case 2:
+      BlockRow<2>(out, row, p, s, all, put);
+      break;
+    case 3:
+      BlockRow<3>(out, row, p, s, all, put);
+      break;
+    default:
+      BlockRow<0>(out, row, p, s, all, put);
+  }
+}
+
 }  // namespace
 
 void PutBlock(Image& image, int32_t x, int32_t y, Color c, int32_t s) {
@@ -120,21 +140,52 @@ void LineScaled(Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Co
 }
 
 void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s) {
+  OrRectScaled(dst, dx, dy, src, from, s, dst.Bounds());
+}
+
+void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s,
+                  const Rect& clip) {
+  const Rect area = Intersect(clip, dst.Bounds());
+  if (area.Empty()) return;
   if (s == 1) {
-    dst.OrRect(dx, dy, src, from);
+    const Rect to = Intersect({dx, dy, dx + from.Width(), dy + from.Height()}, area);
+    if (to.Empty()) return;
+    dst.OrRect(to.Left, to.Top, src,
+               {from.Left + (to.Left - dx), from.Top + (to.Top - dy), from.Left + (to.Right - dx),
+                from.Top + (to.Bottom - dy)});
     return;
   }
-  Placement p;
-  if (!Place(dst, dx, src, from, s, p)) return;
-  // Black changes nothing: skipping it spares s x s words of the mostly black effect frames.
-  Blocks(
-      dst, dy, src, from, p, s, /*mirrored=*/false, [](uint32_t v) { return v != 0; },
-      [](uint32_t& d, uint32_t v) { d |= v; });
+  // Each source row is blown up once into `wide` and then ORed into its s screen rows by a plain word
+  // loop, which the compiler vectorizes; a pixel at a time, with a test for black, cost far more.
+  std::array<uint32_t, kWideSourceColumns * kMaxScale> wide;
+  for (int32_t left = from.Left; left < from.Right; left += kWideSourceColumns) {
+    const Rect part{left, from.Top, std::min(left + kWideSourceColumns, from.Right), from.Bottom};
+    Placement p;
+    if (!Place(area, dx + (left - from.Left), src, part, s, p)) continue;
+    Placement q = p;  // the same columns, counted from the first one drawn
+    q.x_begin -= p.col0;
+    q.col1 -= p.col0;
+    q.col0 = 0;
+    const int32_t n = p.col1 - p.col0;
+    // Only the source rows whose blocks reach into the area (whose top is not negative).
+    const int32_t first_row = std::max(p.src.Top, part.Top + area.Top / s - dy);
+    const int32_t end_row = std::min(p.src.Bottom, part.Top + (area.Bottom + s - 1) / s - dy);
+    for (int32_t sr = first_row; sr < end_row; ++sr) {
+      const int32_t world_row = dy + (sr - part.Top);
+      const int32_t y0 = std::max(world_row * s, area.Top), y1 = std::min(world_row * s + s, area.Bottom);
+      if (y0 >= y1) continue;
+      BlowUpRow(wide.data(), src.Row(sr) + p.src.Left, q, s);
+      for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* d = dst.Row(y) + p.col0;
+        for (int32_t k = 0; k < n; ++k) d[k] |= wide[static_cast<size_t>(k)];
+      }
+    }
+  }
 }
 
 void DrawSpriteMirrored(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s) {
   Placement p;
-  if (!Place(dst, dx, src, from, s, p)) return;
+  if (!Place(dst.Bounds(), dx, src, from, s, p)) return;
   // Pixel for pixel as with GetPixel and SetPixel, on the stored words: black is 0 in both layouts.
   if (s == 1) {
     // The common case, as plain as it can be: placed columns lie wholly inside dst.

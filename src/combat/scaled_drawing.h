@@ -25,6 +25,9 @@ void LineScaled(Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Co
 
 // Image::OrRect with (dx, dy) in world pixels and every pixel of `from` a block.
 void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s);
+// The same, writing only the screen pixels inside `clip`.
+void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Rect& from, int32_t s,
+                  const Rect& clip);
 
 // A sprite: `from` of `src` mirrored top to bottom, its top-left corner at the world pixel (dx, dy), black
 // left out (transparent); the parts outside `src` (black) and outside `dst` are clipped away.

@@ -77,7 +77,7 @@ struct World {
   // Layers, sized to the window when it is shown, in screen pixels: at least W*Scale x H*Scale, and at
   // most Scale - 1 more each way (the snapshot keeps its full size and sharpness).
   Image Background;  // background: the desktop snapshot with the craters stamped into it
-  Image BackBuffer;        // back buffer, where a frame is composed
+  Image BackBuffer;        // back buffer, where a frame is composed; keeps the last one between ticks
   Image Visible;        // what the user sees
   Rect ScreenRect;     // the layers' rectangle, of every full-frame copy; right and bottom exclusive
 

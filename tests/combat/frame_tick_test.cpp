@@ -174,6 +174,25 @@ TEST_F(FrameTickTest, LayersOfAFrame) {
   EXPECT_EQ(img.GetPixel(110, 105), kBand[1]);   // the stroke's end point is not set
 }
 
+// Each explosion frame shows for ten ticks: a lean frame shows it once, then neither restores nor shows
+// its tiles again until it ends, while the picture stays the composed one.
+TEST_F(FrameTickTest, AnExplosionFrameIsShownOnceForItsTenTicks) {
+  w.FrameNo = 1;
+  w.Explosions.push_back(std::make_unique<Explosion>(Explosion{60, 60, 50}));
+  Tick();  // frame 6 from Timer 49; the first lean frame shows the whole screen
+  Image expected(w.W, w.H, kBackground);
+  expected.OrRect(60, 60, w.ExplosionStrip, Rect{6 * 64, 0, 7 * 64, 64});
+  EXPECT_EQ(w.Visible, expected);
+  for (int32_t timer = 48; timer >= 40; --timer) {
+    Tick();
+    EXPECT_TRUE(w.Damage.Shown.empty()) << "Timer " << timer;
+    EXPECT_EQ(w.BackBuffer, expected) << "Timer " << timer;
+  }
+  Tick();  // Timer 39: frame 7, all black here, so the background comes back
+  EXPECT_EQ(w.Visible, Image(w.W, w.H, kBackground));
+  EXPECT_EQ(w.Damage.Shown, (std::vector<Rect>{{48, 48, 128, 128}}));
+}
+
 TEST_F(FrameTickTest, CraterShowsFromTheNextFrame) {
   w.FrameNo = 1;
   w.Explosions.push_back(std::make_unique<Explosion>(Explosion{200, 200, 76}));

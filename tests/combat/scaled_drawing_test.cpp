@@ -47,6 +47,7 @@ void ExpectBlownUp(const Draw& draw, int32_t x, int32_t y, int32_t s, const std:
 
 TEST(ScaledDrawing, EveryRoutineDrawsTheBlownUpPictureAtEveryPlace) {
   const Image sprite_sheet = Pattern(40, 30, 0x9C2E71);
+  const Image wide_sheet = Pattern(160, 14, 0x2B7E15);
   const struct {
     const char* name;
     Draw draw;
@@ -68,6 +69,11 @@ TEST(ScaledDrawing, EveryRoutineDrawsTheBlownUpPictureAtEveryPlace) {
        [&](Image& d, int32_t x, int32_t y, int32_t s) {
          OrRectScaled(d, x, y, sprite_sheet, Rect{-3, -2, 9, 6}, s);
        }},
+      // Wider than the part of a row blown up at a time: the seam falls inside the screen.
+      {"wide or",
+       [&](Image& d, int32_t x, int32_t y, int32_t s) {
+         OrRectScaled(d, x - 50, y, wide_sheet, Rect{1, 3, 150, 12}, s);
+       }},
       {"block", [](Image& d, int32_t x, int32_t y, int32_t s) { PutBlock(d, x, y, 0x00FF80, s); }},
       {"line",
        [](Image& d, int32_t x, int32_t y, int32_t s) { LineScaled(d, x, y, x + 11, y - 7, 0xFF00FF, s); }},
@@ -80,6 +86,29 @@ TEST(ScaledDrawing, EveryRoutineDrawsTheBlownUpPictureAtEveryPlace) {
   for (int32_t s : {1, 2, 3, 5})
     for (const auto& r : routines)
       for (const auto& p : places) ExpectBlownUp(r.draw, p[0], p[1], s, r.name);
+}
+
+// A clipped OR writes the unclipped OR's pixels inside the clip and nothing outside it, at every scale,
+// with clip edges that cut blocks and a seam between the parts of a row blown up at a time.
+TEST(ScaledDrawing, AClippedOrWritesTheUnclippedPixelsInsideTheClipOnly) {
+  const Image sheet = Pattern(150, 20, 0x4D2C1B);
+  const Rect from{2, 1, 140, 19};
+  const Rect clips[] = {{0, 0, 400, 300},  {17, 5, 33, 21},  {40, 30, 41, 31},
+                        {-10, -10, 20, 12}, {190, 0, 300, 300}, {50, 50, 50, 80}};
+  for (int32_t s : {1, 2, 3})
+    for (const Rect& clip : clips) {
+      const Image before = Pattern(300, 70, 0x13579B);
+      Image whole = before, clipped = before;
+      OrRectScaled(whole, -3, 2, sheet, from, s);
+      OrRectScaled(clipped, -3, 2, sheet, from, s, clip);
+      for (int32_t y = 0; y < before.Height(); ++y)
+        for (int32_t x = 0; x < before.Width(); ++x) {
+          const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+          ASSERT_EQ(clipped.Row(y)[x], (inside ? whole : before).Row(y)[x])
+              << "scale " << s << ", clip " << clip.Left << "," << clip.Top << " " << clip.Right << ","
+              << clip.Bottom << ", pixel " << x << "," << y;
+        }
+    }
 }
 
 TEST(ScaledDrawing, ScaleOneIsThePlainImageOperation) {
