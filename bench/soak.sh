@@ -23,7 +23,10 @@ grep -q '^SKYRIFT_SANITIZE:BOOL=ON' "$dir/CMakeCache.txt" || { echo "$dir is not
 work=$(mktemp -d /tmp/korvane-soak.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# A wrecked ship is replaced by a new one, so the show frees and allocates now and then; AddressSanitizer
+# keeps freed blocks in a quarantine (256 MiB by default) that would fill for millions of ticks and read as
+# growth. Bounded to 16 MiB, it is full long before 100,000 ticks, and the comparison sees the program.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # soak TICKS: sets PEAK_KB and SECONDS_TAKEN; fails on a non-zero exit or any sanitizer report.
