@@ -25,8 +25,9 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
 # A wrecked ship is replaced by a new one, so the show frees and allocates now and then; AddressSanitizer
 # keeps freed blocks in a quarantine (256 MiB by default) that would fill for millions of ticks and read as
-# growth. Bounded to 16 MiB, it is full long before 100,000 ticks, and the comparison sees the program.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
+# growth. Bounded to 1 MiB, it is full long before 100,000 ticks (16 MiB was not), and the comparison sees
+# the program.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # soak TICKS: sets PEAK_KB and SECONDS_TAKEN; fails on a non-zero exit or any sanitizer report.
