@@ -25,7 +25,10 @@ if [ "${SKYRIFT_WINDOWS:-1}" = 1 ]; then
   windows_tests() {
     build build-win -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=OFF ||
       return 1
-    (cd build-win && ctest --output-on-failure --no-tests=error -j2)
+    # Now and then Wine fails to start a program: the test fails within tens of milliseconds and prints
+    # nothing. Such a test gets a second try; the first failure stays in the output, and a test that
+    # fails twice still fails the run.
+    (cd build-win && ctest --output-on-failure --no-tests=error -j2 --repeat until-pass:2)
   }
   with_wine build-win windows_tests
 fi
