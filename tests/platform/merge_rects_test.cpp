@@ -46,16 +46,24 @@ TEST(MergeRects, JoinsOnlyWhatTheAllowancePermits) {
       {"empty ones dropped", {{5, 5, 5, 9}, {0, 0, 16, 16}, {3, 3, 1, 8}}, 0, {{0, 0, 16, 16}}},
       {"nothing", {}, 4096, {}},
   };
+  // One scratch for every case, as the presenter keeps one from frame to frame: what an earlier merge
+  // left in it must not count.
+  std::vector<int64_t> scratch(64, -1);
   for (const Case& c : cases) {
-    std::vector<Rect> rects = c.in;
-    MergeRects(rects, c.slack);
-    std::vector<Rect> want = c.want;
-    const auto order = [](const Rect& a, const Rect& b) {
-      return std::tie(a.Top, a.Left, a.Bottom, a.Right) < std::tie(b.Top, b.Left, b.Bottom, b.Right);
-    };
-    std::sort(rects.begin(), rects.end(), order);
-    std::sort(want.begin(), want.end(), order);
-    EXPECT_EQ(rects, want) << c.name;
+    for (const bool reuse : {false, true}) {
+      std::vector<Rect> rects = c.in;
+      if (reuse)
+        MergeRects(rects, c.slack, scratch);
+      else
+        MergeRects(rects, c.slack);
+      std::vector<Rect> want = c.want;
+      const auto order = [](const Rect& a, const Rect& b) {
+        return std::tie(a.Top, a.Left, a.Bottom, a.Right) < std::tie(b.Top, b.Left, b.Bottom, b.Right);
+      };
+      std::sort(rects.begin(), rects.end(), order);
+      std::sort(want.begin(), want.end(), order);
+      EXPECT_EQ(rects, want) << c.name << (reuse ? ", with a used scratch" : "");
+    }
   }
 }
 

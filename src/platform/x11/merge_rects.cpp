@@ -13,10 +13,16 @@ int64_t Area(const Rect& r) {
 }  // namespace
 
 void MergeRects(std::vector<Rect>& rects, int64_t slack) {
+  std::vector<int64_t> scratch;
+  MergeRects(rects, slack, scratch);
+}
+
+void MergeRects(std::vector<Rect>& rects, int64_t slack, std::vector<int64_t>& scratch) {
   rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.Empty(); }),
               rects.end());
   // What each rectangle really needs sent; its box may have grown beyond that by merging.
-  std::vector<int64_t> covered(rects.size());
+  std::vector<int64_t>& covered = scratch;
+  covered.resize(rects.size());
   for (size_t i = 0; i < rects.size(); ++i) covered[i] = Area(rects[i]);
   bool merged = true;
   while (merged) {

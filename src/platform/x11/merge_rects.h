@@ -12,5 +12,7 @@ namespace norvello::x11 {
 // Joins rectangles while the bounding box of two of them holds at most `slack` pixels more than the two
 // cover. Every pixel covered before stays covered; empty rectangles are dropped.
 void MergeRects(std::vector<Rect>& rects, int64_t slack);
+// The same, with the caller's scratch vector, so that a caller merging every tick allocates nothing.
+void MergeRects(std::vector<Rect>& rects, int64_t slack, std::vector<int64_t>& scratch);
 
 }  // namespace norvello::x11

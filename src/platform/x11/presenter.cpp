@@ -99,7 +99,7 @@ bool Presenter::Present(const Image& image, const std::vector<Rect>& regions) {
   const Rect bounds{0, 0, layout_.width, layout_.height};
   batch_.clear();
   for (const Rect& region : regions) batch_.push_back(Intersect(region, bounds));
-  MergeRects(batch_, kRequestPixels);
+  MergeRects(batch_, kRequestPixels, merge_scratch_);
   watch_.Begin();
   for (size_t i = 0; i < batch_.size(); ++i) {
     const Rect& r = batch_[i];

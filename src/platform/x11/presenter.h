@@ -50,6 +50,7 @@ class Presenter {
   PixelLayout layout_;
   RequestWatch watch_;
   std::vector<Rect> batch_;     // the regions of a frame, merged; kept so a tick allocates nothing
+  std::vector<int64_t> merge_scratch_;  // for the same reason
   unsigned long last_put_ = 0;  // the serial of the last request that reads the shared memory
   bool unread_ = false;         // that request may not have been handled yet
   bool shown_ = false;          // a frame has been presented
