@@ -3,10 +3,49 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace norvello {
+
+namespace {
+
+#ifdef __linux__
+constexpr size_t kHugePage = size_t{2} << 20;
+// Below this a block is left to the ordinary allocator: sprites and strips, and small test pictures.
+constexpr size_t kHugeFrom = size_t{4} << 20;
+#endif
+
+}  // namespace
+
+void* AllocatePixels(size_t bytes) {
+#ifdef __linux__
+  if (bytes >= kHugeFrom) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (p == nullptr) throw std::bad_alloc();
+    // Only advice: without huge pages the block works the same.
+    madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void FreePixels(void* p, size_t bytes) noexcept {
+#ifdef __linux__
+  if (bytes >= kHugeFrom) {
+    std::free(p);
+    return;
+  }
+#endif
+  ::operator delete(p, bytes);
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -23,8 +62,15 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 Image::Image(int32_t width, int32_t height, Color fill) {
-  SetSize(width, height);
-  if (fill != kWhite) Fill(fill);
+  Allocate(width, height, SwapRedBlue(fill) & 0xFFFFFF);
+}
+
+void Image::Allocate(int32_t width, int32_t height, uint32_t word) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  stride_ = width_;
+  owned_.assign(static_cast<size_t>(width_) * height_, word);
+  data_ = owned_.data();
 }
 
 Image::Image(const Image& other) {
@@ -36,10 +82,11 @@ Image& Image::operator=(const Image& other) {
   width_ = other.width_;
   height_ = other.height_;
   stride_ = width_;
-  owned_.resize(static_cast<size_t>(width_) * height_);
+  // Row by row into reserved memory: written once, not zeroed first.
+  owned_.clear();
+  owned_.reserve(static_cast<size_t>(width_) * height_);
+  for (int32_t y = 0; y < height_; ++y) owned_.insert(owned_.end(), other.Row(y), other.Row(y) + width_);
   data_ = owned_.data();
-  for (int32_t y = 0; y < height_; ++y)
-    std::memcpy(Row(y), other.Row(y), static_cast<size_t>(width_) * sizeof(uint32_t));
   return *this;
 }
 
@@ -70,11 +117,7 @@ void Image::CopyPixelsFrom(const Image& other) {
 }
 
 void Image::SetSize(int32_t width, int32_t height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
-  stride_ = width_;
-  owned_.assign(static_cast<size_t>(width_) * height_, SwapRedBlue(kWhite));
-  data_ = owned_.data();
+  Allocate(width, height, SwapRedBlue(kWhite));
 }
 
 void Image::Fill(Color c) {

@@ -33,6 +33,26 @@ Rect Intersect(const Rect& a, const Rect& b);
 // The smallest rectangle holding both; an empty operand does not count.
 Rect Union(const Rect& a, const Rect& b);
 
+// Storage for pixels. A layer is tens of megabytes, and first touching it a 4 KiB page at a time costs a
+// page fault each (8,100 for a 3840 x 2160 layer, most of the start-up time on a virtual machine), so a
+// large block is aligned to and advised for huge pages where the system offers them.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 // 0x00BBGGRR <-> stored word 0x00RRGGBB (the same swap both ways).
 constexpr uint32_t SwapRedBlue(uint32_t v) {
   return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
@@ -96,7 +116,10 @@ class Image {
   friend bool operator==(const Image& a, const Image& b);
 
  private:
-  std::vector<uint32_t> owned_;
+  // Sizes the image and fills its own memory with one stored word, in one pass.
+  void Allocate(int32_t width, int32_t height, uint32_t word);
+
+  std::vector<uint32_t, PixelAllocator<uint32_t>> owned_;
   uint32_t* data_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;

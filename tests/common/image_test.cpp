@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace norvello {
@@ -140,6 +141,25 @@ TEST(ImageSize, ANewSizeIsWhite) {
   EXPECT_EQ(img.Width(), 0);
   EXPECT_EQ(img.Height(), 2);
   EXPECT_EQ(img.GetPixel(0, 0), kBlack);
+}
+
+// Layers of screen size take another allocator path than sprites do: copies, assignments and resizes
+// across that line keep every pixel and hand the memory back the way it was taken.
+TEST(ImageSize, ScreenSizedLayersCopyAndResizeLikeSmallImages) {
+  const std::pair<int32_t, int32_t> sizes[] = {{5, 3}, {1920, 1080}, {1025, 1025}};
+  for (const auto& [w, h] : sizes) {
+    const Image original = Numbered(w, h);
+    Image copy(original);
+    EXPECT_EQ(copy, original) << w << "x" << h;
+    for (const auto& [w2, h2] : sizes) {
+      Image other(w2, h2, 0x123456);
+      EXPECT_EQ(other.GetPixel(w2 - 1, h2 - 1), 0x123456u) << w2 << "x" << h2;
+      other = original;
+      EXPECT_EQ(other, original) << w2 << "x" << h2 << " <- " << w << "x" << h;
+      other.SetSize(w2, h2);
+      EXPECT_EQ(other, Image(w2, h2, kWhite)) << w2 << "x" << h2;
+    }
+  }
 }
 
 TEST(ImagePixels, OutsideReadsBlackAndIgnoresWrites) {
