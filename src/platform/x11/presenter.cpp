@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -19,6 +20,18 @@ namespace {
 // 0 and 4096 cost the saver and the server the same within the noise; this keeps the requests few.
 constexpr int64_t kRequestPixels = 4096;
 
+// The whole segment is written before the first frame shows: its pages are made in one call rather than
+// faulted in one by one, which costs a trap each (8,100 of them at 3840 x 2160). Only advice: an older
+// kernel refuses it, and the pages then come on first touch.
+void MakePages(void* addr, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(addr, bytes, MADV_POPULATE_WRITE);
+#else
+  (void)addr;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 Presenter::Presenter(Display* dpy, Window window, Visual* visual, int depth, int width, int height,
@@ -32,6 +45,7 @@ Presenter::Presenter(Display* dpy, Window window, Visual* visual, int depth, int
       if (shm_info_.shmid >= 0) {
         shm_info_.shmaddr = image_->data = static_cast<char*>(shmat(shm_info_.shmid, nullptr, 0));
         if (shm_info_.shmaddr != reinterpret_cast<char*>(-1)) {
+          MakePages(shm_info_.shmaddr, static_cast<size_t>(image_->bytes_per_line) * height);
           shm_info_.readOnly = False;
           ErrorTrap trap(dpy);
           const bool attached = XShmAttach(dpy, &shm_info_) && !trap.Failed();
