@@ -43,8 +43,10 @@ void FreePixels(void* p, size_t bytes) noexcept {
     std::free(p);
     return;
   }
+#else
+  (void)bytes;
 #endif
-  ::operator delete(p, bytes);
+  ::operator delete(p);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
