@@ -70,40 +70,44 @@ void DrawExplosionsCombined(World& w) {
   TileMask& tiles = w.ExplosionTiles;
   if (!(tiles.Area() == w.BackBuffer.Bounds())) tiles.Reset(w.BackBuffer.Bounds());
   tiles.Clear();
-  bool any = false;
+  // The world rectangles written into the layer, to be made black again.
+  std::vector<Rect>& written = w.ExplosionWritten;
+  written.clear();
   for (const auto& e : w.Explosions) {
     if (e->Timer <= 9) continue;
-    const Rect screen = FrameScreen(w, *e);
-    bool needed = false;
+    const Rect world{e->X, e->Y, e->X + kFrameSize, e->Y + kFrameSize};
+    const Rect screen = ScaleRect(world, s);
+    // The screen part that needs this frame: all of it, or where it was restored. Only the world pixels
+    // under that part go into the layer; elsewhere in a tile of another frame it is kept already.
+    Rect need;
     if (WholeFrame(w, *e)) {
-      tiles.Mark(screen);
-      needed = true;
+      need = screen;
     } else {
       for (const Rect& r : w.Damage.Restored) {
         const Rect part = Intersect(r, screen);
         if (part.Empty()) continue;
-        tiles.Mark(part);
-        needed = true;
+        need = need.Empty() ? part : Union(need, part);
       }
     }
-    if (needed) {
-      layer.OrRect(e->X, e->Y, w.ExplosionStrip, FrameFrom(FrameOf(*e)));
-      any = true;
-    }
+    need = Intersect(need, w.BackBuffer.Bounds());
+    if (need.Empty()) continue;
+    tiles.Mark(need);
+    const Rect part =
+        Intersect({need.Left / s, need.Top / s, (need.Right + s - 1) / s, (need.Bottom + s - 1) / s}, world);
+    const int32_t left = FrameOf(*e) * kFrameSize + part.Left - e->X;
+    layer.OrRect(part.Left, part.Top, w.ExplosionStrip,
+                 {left, part.Top - e->Y, left + part.Width(), part.Bottom - e->Y});
+    written.push_back(Intersect(part, layer.Bounds()));
   }
-  if (any) {
+  if (!written.empty()) {
     std::vector<Rect>& rects = w.ExplosionRects;
     tiles.CollectRects(rects);
     for (const Rect& r : rects) {
       const Rect from{r.Left / s, r.Top / s, (r.Right + s - 1) / s, (r.Bottom + s - 1) / s};
       OrRectScaled(w.BackBuffer, from.Left, from.Top, layer, from, s, r);
     }
-    // Only the frames' rectangles were written: the layer is black again for the next tick.
-    for (const auto& e : w.Explosions) {
-      if (e->Timer <= 9) continue;
-      const Rect r = Intersect({e->X, e->Y, e->X + kFrameSize, e->Y + kFrameSize}, layer.Bounds());
+    for (const Rect& r : written)
       for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(layer.Row(y) + r.Left, layer.Row(y) + r.Right, 0u);
-    }
   }
   for (const auto& e : w.Explosions)
     if (e->Timer > 9) NoteFrameDrawn(w, *e);

@@ -95,6 +95,7 @@ struct World {
   Image ExplosionLayer;
   TileMask ExplosionTiles;
   std::vector<Rect> ExplosionRects;
+  std::vector<Rect> ExplosionWritten;
 
   int32_t Random(int32_t n) { return Rng->Random(n); }
   double Random() { return Rng->Random(); }
