@@ -84,7 +84,7 @@ void BM_TickLeanScaled(benchmark::State& state) {
     show->Tick();
     benchmark::DoNotOptimize(show->Visible().Row(0));
   }
-  state.counters["ships"] = ships;
+  state.counters["ships"] = show->world().ShipsNumber;  // as many as the scale lets fly
   state.counters["scale"] = scale;
 }
 BENCHMARK(BM_TickLeanScaled)
@@ -97,6 +97,17 @@ BENCHMARK(BM_TickLeanScaled)
     ->Args({3840, 2160, 100, 2})
     ->Args({5760, 3240, 20, 3})
     ->Unit(benchmark::kMicrosecond);
+
+// The heaviest shows the limits allow: 500 ships asked for at every scale on the largest screen, as many
+// flying as the scale lets (korvane/show_scale.h), where the world is smallest, the ships crowd and
+// explode all the time, and the drawn blocks are largest. The aim is about 100 ticks a second: a tick
+// well under 10 ms. Arguments: width, height, ships, scale.
+void Limits(benchmark::internal::Benchmark* b) {
+  for (int scale : {1, 2, 3, 4, 6, 8, 11, 16}) b->Args({7680, 4320, 500, scale});
+  b->Args({3840, 2160, 500, 16})->Args({3840, 2160, 500, 4})->Args({640, 480, 500, 16});
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_TickLeanScaled)->Name("Limits/Lean")->Apply(Limits);
 
 // Sprites at a scale, the two ways of doing it: each sheet pixel blown up to its block while drawing (what
 // the show does), or the sheet blown up once beforehand and drawn pixel for pixel. 20 ships and 5

@@ -174,7 +174,11 @@ void OrRectScaled(Image& dst, int32_t dx, int32_t dy, const Image& src, const Re
       const int32_t world_row = dy + (sr - part.Top);
       const int32_t y0 = std::max(world_row * s, area.Top), y1 = std::min(world_row * s + s, area.Bottom);
       if (y0 >= y1) continue;
-      BlowUpRow(wide.data(), src.Row(sr) + p.src.Left, q, s);
+      // ORing black changes nothing, and much of an explosion frame, more of the frames ORed together,
+      // is black: a black row part costs one look instead of s rows.
+      const uint32_t* row = src.Row(sr) + p.src.Left;
+      if (std::all_of(row, row + p.src.Width(), [](uint32_t v) { return v == 0; })) continue;
+      BlowUpRow(wide.data(), row, q, s);
       for (int32_t y = y0; y < y1; ++y) {
         uint32_t* d = dst.Row(y) + p.col0;
         for (int32_t k = 0; k < n; ++k) d[k] |= wide[static_cast<size_t>(k)];

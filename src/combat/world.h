@@ -90,6 +90,13 @@ struct World {
   // What a drawing tick copies between the layers: the whole ScreenRect, or only what changed.
   FrameDamage Damage;
 
+  // Scratch of DrawExplosions at a scale above 1, kept so a tick allocates nothing: the tick's explosion
+  // frames ORed together in world pixels, the tiles where that goes into the back buffer, and rectangles.
+  Image ExplosionLayer;
+  TileMask ExplosionTiles;
+  std::vector<Rect> ExplosionRects;
+  std::vector<Rect> ExplosionWritten;
+
   int32_t Random(int32_t n) { return Rng->Random(n); }
   double Random() { return Rng->Random(); }
 };

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   }
   settings.frames_fallback_dir = OwnProgramFolder();
   settings.full_redraw = options.full_redraw;
+  settings.notes = &std::cerr;
 
   if (options.headless) return RunRecorder(options, settings, std::cerr);
 #if defined(KORVANE_X11)

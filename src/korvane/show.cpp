@@ -1,5 +1,6 @@
 #include "korvane/show.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "korvane/show_scale.h"
@@ -19,6 +20,10 @@ void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
   const int32_t width = snapshot.Width(), height = snapshot.Height();
   const int32_t s = ChooseScale(scale, 1, width, height);
   world_.Scale = s;
+  world_.ShipsNumber = std::min(settings_.ships, MostShipsAtScale(s));
+  if (world_.ShipsNumber != settings_.ships && settings_.notes != nullptr)
+    *settings_.notes << "Korvane: " << settings_.ships << " ships are more than a show at scale " << s
+                     << " can fly; flying " << world_.ShipsNumber << '\n';
   world_.W = width / s;
   world_.H = height / s;
   // The whole picture: right and bottom edges are exclusive, so no column or row is left out.

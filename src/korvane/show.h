@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "combat/world.h"
@@ -21,6 +22,8 @@ struct ShowSettings {
   // Where the frame files are looked for when the working folder has none (the folder of the program).
   std::filesystem::path frames_fallback_dir;
   bool full_redraw = false;  // compose every frame over the whole screen (the reference mode)
+  // Where a show says that it flies fewer ships than `ships` at its scale (MostShipsAtScale); none: silent.
+  std::ostream* notes = nullptr;
 };
 
 class Show final : public ShowPort {

@@ -131,5 +131,36 @@ TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
   EXPECT_EQ(w.Explosions.size(), 1u);
 }
 
+// At a scale the tick's frames are ORed together before they are blown up: the picture is still each
+// frame blown up and ORed in, where frames overlap, where they reach past the edges of a screen that is
+// no multiple of the scale, and tick after tick as frames change and end.
+TEST_F(ExplosionsTest, AtAScaleOverlappingFramesAreEachFrameBlownUp) {
+  const struct {
+    int32_t x, y, timer;
+  } blasts[] = {{40, 30, 100}, {60, 40, 93}, {-20, -10, 70}, {280, 190, 85}, {60, 40, 31}};
+  for (int32_t s : {2, 3, 16}) {
+    w.Explosions.clear();
+    w.Scale = s;
+    w.BackBuffer = Image(301, 203, kBlack);
+    for (const auto& b : blasts) {
+      AddExplosion(w, b.x, b.y);
+      w.Explosions.back()->Timer = b.timer;
+    }
+    rng.Int(4, 1).Int(4, 2).Int(4, 3);  // three of them stamp their craters
+    for (int pass = 1; pass <= 30; ++pass) {
+      w.BackBuffer.Fill(kBlack);
+      AgeExplosions(w);
+      DrawExplosions(w);
+      Image expected(301, 203, kBlack);
+      for (const auto& e : w.Explosions)
+        if (e->Timer > 9) {
+          const int32_t f = 10 - e->Timer / 10;
+          OrRectScaled(expected, e->X, e->Y, w.ExplosionStrip, {64 * f, 0, 64 * f + 64, 64}, s);
+        }
+      ASSERT_TRUE(w.BackBuffer == expected) << "scale " << s << " pass " << pass;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norvello::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 #include "korvane/desktop_picture.h"
 #include "korvane/show.h"
@@ -82,6 +83,38 @@ TEST_F(ScaledShowTest, TheWorldIsTheWindowDividedByTheScaleAndTheLayersKeepTheir
   }
 }
 
+// The ships a show flies at its scale: at most kMostShipBlocks / scale^2 (at least one), with one line
+// when fewer fly than were asked for, and nothing changed below the bound.
+TEST_F(ScaledShowTest, AtALargeScaleFewerShipsFlyWithANote) {
+  const struct {
+    int32_t ships, scale;
+    int32_t flown;
+    const char* note;
+  } cases[] = {
+      {500, 1, 500, ""},
+      {500, 2, 500, ""},
+      {500, 3, 222, "Korvane: 500 ships are more than a show at scale 3 can fly; flying 222\n"},
+      {500, 16, 7, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 7\n"},
+      {20, 10, 20, ""},
+      {21, 10, 20, "Korvane: 21 ships are more than a show at scale 10 can fly; flying 20\n"},
+      {7, 16, 7, ""},
+      {0, 16, 0, ""},
+      {-5, 16, -5, ""},
+      {500, 99, 7, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 7\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream notes;
+    ShowSettings settings = Settings(c.ships);
+    settings.notes = &notes;
+    Show show(settings);
+    show.Start(BuiltInDesktop(1920, 1080), 1, c.scale);
+    EXPECT_EQ(show.world().ShipsNumber, c.flown) << c.ships << " at " << c.scale;
+    EXPECT_EQ(notes.str(), c.note) << c.ships << " at " << c.scale;
+  }
+  EXPECT_EQ(MostShipsAtScale(1), kMostShipBlocks);
+  EXPECT_EQ(MostShipsAtScale(0), kMostShipBlocks);  // a scale below 1 counts as 1
+}
+
 // True when `big` is `small` blown up s times (each pixel an s x s block); `big` is s times as large.
 bool IsBlownUp(const Image& big, const Image& small, int32_t s) {
   if (big.Width() != small.Width() * s || big.Height() != small.Height() * s) return false;
@@ -109,7 +142,8 @@ TEST_F(ScaledShowTest, OnABlownUpDesktopEveryFrameIsTheUnscaledFrameBlownUp) {
   constexpr int32_t kW = 320, kH = 240;
   constexpr int kTicks = 1200;
   const Image desktop = BuiltInDesktop(kW, kH);  // pure white areas and flat colours
-  for (int32_t s : {2, 3}) {
+  // 5: a block that is no divisor of a tile, so a tile holds parts of blocks.
+  for (int32_t s : {2, 3, 5}) {
     Show one(Settings(20));
     Show scaled(Settings(20));
     one.Start(desktop, 5, 1);
