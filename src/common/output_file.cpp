@@ -41,9 +41,12 @@ long ProcessId() {
 }  // namespace
 
 OutputFile::OutputFile(fs::path file) : file_(std::move(file)) {
+  // Only a device, pipe or socket known to be there; anything the system cannot tell about gets a
+  // temporary file, so that a failure never leaves a cut-off file under the name.
   std::error_code ec;
-  const fs::file_status status = fs::status(file_, ec);
-  const bool in_place = fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+  const fs::file_type type = fs::status(file_, ec).type();
+  const bool in_place = !ec && (type == fs::file_type::character || type == fs::file_type::block ||
+                                type == fs::file_type::fifo || type == fs::file_type::socket);
   if (!in_place) {
     fs::path name = ".";
     name += file_.filename();
