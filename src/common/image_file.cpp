@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/output_file.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ std::string LowerExtension(const std::filesystem::path& file) {
   return ext;
 }
 
-void WriteToStream(void* context, void* data, int size) {
-  static_cast<std::ofstream*>(context)->write(static_cast<const char*>(data), size);
+void AppendToString(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -266,12 +267,18 @@ void SaveImageFile(const std::filesystem::path& file, const Image& image) {
       p[2] = static_cast<uint8_t>(row[x]);
     }
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw ImageFileError("cannot write " + Quoted(file) + ": " + std::strerror(errno));
-  const int ok = ext == ".png" ? stbi_write_png_to_func(WriteToStream, &out, w, h, 3, rgb.data(), w * 3)
-                               : stbi_write_bmp_to_func(WriteToStream, &out, w, h, 3, rgb.data());
-  out.close();
-  if (!ok || !out) throw ImageFileError("cannot write " + Quoted(file));
+  // Encoded whole first, so that the file is written in one go and is never left half-made.
+  std::string encoded;
+  const int ok = ext == ".png" ? stbi_write_png_to_func(AppendToString, &encoded, w, h, 3, rgb.data(), w * 3)
+                               : stbi_write_bmp_to_func(AppendToString, &encoded, w, h, 3, rgb.data());
+  if (!ok) throw ImageFileError("cannot write " + Quoted(file) + ": the picture could not be encoded");
+  try {
+    OutputFile out(file);
+    out.Write(encoded);
+    out.Commit();
+  } catch (const OutputFileError& e) {
+    throw ImageFileError(e.what());
+  }
 }
 
 }  // namespace norvello

@@ -8,6 +8,7 @@
 #include "common/arguments.h"
 #include "common/files.h"
 #include "common/self_test.h"
+#include "common/standard_streams.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
 #include "korvane/settings_range.h"
@@ -23,6 +24,8 @@
 
 int main(int argc, char** argv) {
   using namespace norvello;
+  // Before anything is opened: a closed 2 taken by the X connection would carry our messages into it.
+  EnsureStandardDescriptors();
   if (int rc = RunStartupSelfTest("Korvane")) return rc;
 
   KorvaneOptions options;

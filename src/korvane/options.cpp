@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "combat/scaled_drawing.h"
+#include "common/image_file.h"
+#include "korvane/saver.h"
 
 namespace norvello {
 
@@ -21,6 +23,7 @@ struct OptionSpec {
   Modes modes;
   const char* help;
   void (*apply)(KorvaneOptions& o, const std::string& name, const std::string& value);
+  bool x11_only = false;  // a hack's option: left out of the usage where there is no X screen-saver daemon
 };
 
 bool IsOptionLike(std::string_view arg) {
@@ -34,6 +37,11 @@ T Number(const std::string& name, const std::string& text) {
   T value{};
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, value, 10);
+  // A whole number that does not fit is a different mistake from one that is not a number at all.
+  if (!text.empty() && ec == std::errc::result_out_of_range && p == end)
+    throw UsageError(name + " " + text + " is out of range: it must be " +
+                     std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()));
   if (text.empty() || ec != std::errc() || p != end)
     throw UsageError(name + " needs a whole number, not \"" + text + "\"");
   return value;
@@ -61,16 +69,6 @@ void ParseSize(const std::string& name, const std::string& text, KorvaneOptions&
   o.height = static_cast<int32_t>(h);
 }
 
-bool EndsWithIgnoringCase(const std::string& text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 using S = const std::string&;
 const OptionSpec kOptions[] = {
     {"--seed", nullptr, "S", kBoth, "replay a show (otherwise seeded from the clock)",
@@ -88,15 +86,17 @@ const OptionSpec kOptions[] = {
          throw UsageError(n + " " + v + ": must be 1 to " + std::to_string(kMaxScale));
      }},
     {"--root", "-root", nullptr, kDisplay, "draw into XSCREENSAVER_WINDOW, else the root window (a hack)",
-     [](KorvaneOptions& o, S, S) { o.root = true; }},
+     [](KorvaneOptions& o, S, S) { o.root = true; }, true},
     {"--window-id", "-window-id", "ID", kDisplay, "draw into that window (a hack)",
      [](KorvaneOptions& o, S n, S v) {
        o.window_id = ParseWindowNumber(v);
        if (!o.window_id || *o.window_id == 0) throw UsageError(n + ": \"" + v + "\" is not a window number");
-     }},
+     },
+     true},
     {"--report-first-frame", nullptr, nullptr, kDisplay, "write when the first frame is on the screen",
      [](KorvaneOptions& o, S, S) { o.report_first_frame = true; }},
-    {"--report-tick-rate", nullptr, nullptr, kDisplay, "write at the end how many ticks a second the show ran",
+    {"--report-tick-rate", nullptr, nullptr, kDisplay,
+     "write at the end how many ticks a second the show ran",
      [](KorvaneOptions& o, S, S) { o.report_tick_rate = true; }},
     {"--headless", nullptr, nullptr, kHeadless, "play the show in memory, without a display",
      [](KorvaneOptions& o, S, S) { o.headless = true; }},
@@ -114,8 +114,8 @@ const OptionSpec kOptions[] = {
     {"--frame-out", nullptr, "FILE", kHeadless, "write the last frame (.png or .bmp)",
      [](KorvaneOptions& o, S n, S v) {
        o.frame_out = FileName(n, v);
-       if (!EndsWithIgnoringCase(v, ".png") && !EndsWithIgnoringCase(v, ".bmp"))
-         throw UsageError(n + " needs a name ending in .png or .bmp");
+       // The writer's own test: a bare ".png" is a hidden file's name without an extension.
+       if (!IsSavableImageName(o.frame_out)) throw UsageError(n + " needs a name ending in .png or .bmp");
      }},
     {"--frames-dir", nullptr, "DIR", kHeadless, "write every frame as a numbered PNG into DIR",
      [](KorvaneOptions& o, S n, S v) { o.frames_dir = FileName(n, v); }},
@@ -133,6 +133,9 @@ const OptionSpec* Find(std::string_view name) {
 void AppendOptions(std::string& out, Modes modes) {
   for (const OptionSpec& spec : kOptions) {
     if (spec.modes != modes) continue;
+#ifdef _WIN32
+    if (spec.x11_only) continue;
+#endif
     std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
     left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
     out += left + spec.help + '\n';
@@ -146,7 +149,11 @@ std::string Usage() {
       "usage: Korvane [/s | WINDOW] [OPTIONS]          the saver on the display\n"
       "       Korvane --headless --ticks N [OPTIONS]   a show in memory, recorded\n"
       "\n"
+#ifdef _WIN32
+      "  /s                    stay above every other window\n"
+#else
       "  /s                    stay above every other window, keyboard and pointer grabbed\n"
+#endif
       "  WINDOW                a window number (decimal or 0x...) asked to close when Korvane ends\n";
   AppendOptions(out, kBoth);
   out += "\nOn the display:\n";
@@ -189,6 +196,17 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.headless && !have_ticks && !o.help && !o.version) throw UsageError("--headless needs --ticks N");
   return o;
+}
+
+SaverOptions SaverOptionsFrom(const KorvaneOptions& options) {
+  SaverOptions saver;
+  saver.argument1 = options.argument1;
+  saver.hack_mode = options.HackMode();
+  saver.seed = options.seed;
+  saver.report_first_frame = options.report_first_frame;
+  saver.report_tick_rate = options.report_tick_rate;
+  saver.scale = options.scale;
+  return saver;
 }
 
 ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,

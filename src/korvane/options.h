@@ -22,7 +22,7 @@ struct KorvaneOptions {
   std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
   std::optional<int32_t> ships;  // replace the stored settings for this run
   std::optional<int32_t> shield;
-  bool full_redraw = false;  // compose every frame over the whole screen, for comparison
+  bool full_redraw = false;      // compose every frame over the whole screen, for comparison
   std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
   // On a display.
@@ -37,7 +37,7 @@ struct KorvaneOptions {
   // With --headless.
   int32_t width = 1024;
   int32_t height = 768;
-  int64_t ticks = 0;  // the set-up tick included; required
+  int64_t ticks = 0;                 // the set-up tick included; required
   std::filesystem::path background;  // BMP or PNG; empty: the built-in desktop picture
   std::filesystem::path trace;       // JSON lines; empty: none
   std::filesystem::path frame_out;   // PNG or BMP; empty: none
@@ -45,6 +45,12 @@ struct KorvaneOptions {
 
   bool HackMode() const { return root || window_id.has_value(); }
 };
+
+struct SaverOptions;
+
+// The saver's part of Korvane's options: the one place where they pass from the command line to the
+// saver, for every window system and the recorder alike, so that none is dropped on one of them.
+SaverOptions SaverOptionsFrom(const KorvaneOptions& options);
 
 // The two settings of a show.
 struct ShipsAndShield {

@@ -1,10 +1,12 @@
 #include "korvane/recorder.h"
 
 #include <cstdio>
-#include <fstream>
+#include <new>
+#include <optional>
 #include <ostream>
 
 #include "common/image_file.h"
+#include "common/output_file.h"
 #include "korvane/desktop_picture.h"
 #include "korvane/saver.h"
 #include "korvane/trace.h"
@@ -12,7 +14,9 @@
 
 namespace norvello {
 
-int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std::ostream& err) {
+namespace {
+
+int Record(const KorvaneOptions& options, const ShowSettings& settings, std::ostream& err) {
   Image screen(options.width, options.height, kBlack);
   if (!options.background.empty()) {
     try {
@@ -26,20 +30,14 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
     screen = BuiltInDesktop(options.width, options.height);
   }
   try {
-    std::ofstream trace;
-    if (!options.trace.empty()) {
-      // Binary: the same bytes on every system ("\n" line ends on Windows too), so traces compare.
-      trace.open(options.trace, std::ios::binary | std::ios::trunc);
-      if (!trace) throw std::runtime_error("cannot write the trace \"" + options.trace.string() + "\"");
-    }
+    // Binary: the same bytes on every system ("\n" line ends on Windows too), so traces compare.
+    std::optional<OutputFile> trace;
+    if (!options.trace.empty()) trace.emplace(options.trace);
     if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
 
     const Show* show = nullptr;  // the saver's current show, for the trace
-    SaverOptions saver_options;
-    saver_options.seed = options.seed;
-    saver_options.scale = options.scale;
     Saver saver(
-        saver_options,
+        SaverOptionsFrom(options),
         [&settings, &show] {
           auto made = std::make_unique<Show>(settings);
           show = made.get();
@@ -61,7 +59,7 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
       // A failed tick leaves the world unchanged and is not recorded, as the saver goes on without it.
       if (show->world().FrameNo == recorded) return;
       recorded = show->world().FrameNo;
-      if (trace.is_open()) trace << TraceLine(tick, show->world()) << '\n';
+      if (trace) trace->Write(TraceLine(tick, show->world()) + '\n');
       if (!options.frames_dir.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(tick));
@@ -69,16 +67,27 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
       }
     });
     if (saver.ExitCode() != 0) throw std::runtime_error(saver.ExitMessage());
-    if (trace.is_open()) {
-      trace.close();
-      if (!trace) throw std::runtime_error("cannot write the trace \"" + options.trace.string() + "\"");
-    }
+    if (trace) trace->Commit();
     if (!options.frame_out.empty()) SaveImageFile(options.frame_out, window.screen());
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     err << "Korvane: " << e.what() << '\n';
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std::ostream& err) {
+  try {
+    return Record(options, settings, err);
+  } catch (const std::bad_alloc&) {
+    // The screen and its layers are the recorder's large allocations.
+    err << "Korvane: " << LayersMemoryMessage(options.width, options.height) << '\n';
+    return 1;
+  }
 }
 
 }  // namespace norvello

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "korvane/options.h"
+#include "korvane/show.h"
 #include "korvane/show_scale.h"
 
 namespace norvello {
@@ -36,7 +38,12 @@ void Saver::StartShow(SaverWindow& window, ShowPort& show, const Image* kept) {
 }
 
 void Saver::OnShow(SaverWindow& window) {
-  StartShow(window, *show_);
+  try {
+    StartShow(window, *show_);
+  } catch (const std::bad_alloc&) {
+    EndWithError(window, LayersMemoryMessage(window.Width(), window.Height()).c_str());
+    return;
+  }
   // A daemon's window keeps the daemon's cursor handling.
   if (!options_.hack_mode) window.HideCursor();
   window.EnableTimer(true);
@@ -53,12 +60,16 @@ void Saver::OnTimer(SaverWindow& window) {
   try {
     show_->Tick();
   } catch (const std::exception& e) {
+    // The library's "std::bad_alloc" tells the user nothing.
+    const std::string message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                                    ? "not enough memory for the show's ships and pictures"
+                                    : e.what();
     // The set-up tick cannot be repeated (the show gives back its error on every later tick), and without
     // its ships and pictures there is no show.
     if (setup || dynamic_cast<const FrameFileError*>(&e) != nullptr) {
-      EndWithError(window, e.what());
+      EndWithError(window, message.c_str());
     } else {
-      errors_ << "Korvane: " << e.what() << std::endl;
+      errors_ << "Korvane: " << message << std::endl;
     }
     return;
   }
@@ -149,9 +160,14 @@ void Saver::Resize(SaverWindow& window, int32_t width, int32_t height) {
   if (!options_.hack_mode || (width == shown_width_ && height == shown_height_) || width <= 0 || height <= 0)
     return;
   // The old show stays until the window presents from the new one.
-  auto fresh = make_show_();
-  StartShow(window, *fresh, &show_->Background());
-  show_ = std::move(fresh);
+  try {
+    auto fresh = make_show_();
+    StartShow(window, *fresh, &show_->Background());
+    show_ = std::move(fresh);
+  } catch (const std::bad_alloc&) {
+    EndWithError(window, LayersMemoryMessage(width, height).c_str());
+    return;
+  }
   if (!window.Present(show_->Visible(), {show_->Visible().Bounds()})) window.Close();
 }
 

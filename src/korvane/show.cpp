@@ -55,6 +55,14 @@ void Show::Tick() {
   }
 }
 
+std::string LayersMemoryMessage(int32_t width, int32_t height) {
+  constexpr uint64_t kLayers = 3, kBytesPerPixel = 4, kMiB = 1024 * 1024;
+  const uint64_t bytes = kLayers * kBytesPerPixel * static_cast<uint64_t>(std::max(width, 0)) *
+                         static_cast<uint64_t>(std::max(height, 0));
+  return "not enough memory: the layers of a " + std::to_string(width) + " x " + std::to_string(height) +
+         " screen need " + std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
+}
+
 void LightenWhite(Image& image) {
   // On the stored words: this pass covers the whole screen before the first frame can show.
   constexpr uint32_t white = SwapRedBlue(kWhite), light = SwapRedBlue(0xE0E0E0);

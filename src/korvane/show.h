@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "combat/world.h"
@@ -62,6 +63,10 @@ class Show final : public ShowPort {
   World world_;
   std::exception_ptr setup_error_;
 };
+
+// What a show could not have when memory runs out at its start: "not enough memory: the layers of a
+// W x H screen need N MiB" (its three full-screen layers of 4 bytes a pixel).
+std::string LayersMemoryMessage(int32_t width, int32_t height);
 
 // Pure white (0xFFFFFF) becomes 0xE0E0E0; every other colour stays.
 void LightenWhite(Image& image);

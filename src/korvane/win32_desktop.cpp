@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "korvane/saver.h"
@@ -42,14 +43,10 @@ int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
     return 2;
   }
   try {
-    SaverOptions saver_options;
-    saver_options.argument1 = options.argument1;
-    saver_options.seed = options.seed;
-    saver_options.report_first_frame = options.report_first_frame;
-    saver_options.report_tick_rate = options.report_tick_rate;
     // The world's start-up comes before any window.
     Saver saver(
-        saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
+        SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
+        std::cerr);
 
     {
       win32::WindowTarget target;
@@ -59,6 +56,10 @@ int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
     }  // the screen is given back here, before any message
     if (saver.ExitCode() != 0) ReportToUser(saver.ExitMessage());
     return saver.ExitCode();
+  } catch (const std::bad_alloc&) {
+    // The window's own memory, before the show's layers (which the saver reports itself).
+    ReportToUser("not enough memory for the show");
+    return 1;
   } catch (const std::exception& e) {
     ReportToUser(e.what());
     return 1;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 #include "korvane/saver.h"
 #include "platform/x11/display.h"
@@ -17,7 +18,8 @@ namespace {
 Window HackWindow(Display* dpy, const KorvaneOptions& options) {
   if (options.window_id) return static_cast<Window>(*options.window_id);
   if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env != nullptr && *env != '\0') {
-    if (const auto number = ParseWindowNumber(env); number && *number != 0) return static_cast<Window>(*number);
+    if (const auto number = ParseWindowNumber(env); number && *number != 0)
+      return static_cast<Window>(*number);
     std::cerr << "Korvane: XSCREENSAVER_WINDOW=\"" << env << "\" names no window; drawing on the root\n";
   }
   return DefaultRootWindow(dpy);
@@ -30,16 +32,10 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
     // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
     x11::SignalPipe signals;
 
-    SaverOptions saver_options;
-    saver_options.argument1 = options.argument1;
-    saver_options.hack_mode = options.HackMode();
-    saver_options.seed = options.seed;
-    saver_options.report_first_frame = options.report_first_frame;
-    saver_options.report_tick_rate = options.report_tick_rate;
-    saver_options.scale = options.scale;
     // The world's start-up comes before any window.
     Saver saver(
-        saver_options, [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock, std::cerr);
+        SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
+        std::cerr);
 
     x11::XDisplay display;
     {
@@ -65,6 +61,10 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
     }  // the screen is given back here, before any message
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     return saver.ExitCode();
+  } catch (const std::bad_alloc&) {
+    // The window's own memory, before the show's layers (which the saver reports itself).
+    std::cerr << "Korvane: not enough memory for the show\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "common/self_test.h"
+#include "common/standard_streams.h"
 #include "settings/settings_store.h"
 #include "skyrift/gtk/options_dialog.h"
 #include "skyrift/launcher.h"
@@ -75,6 +76,8 @@ int RunSkyrift(int argc, char** argv) {
 }  // namespace norvello
 
 int main(int argc, char** argv) {
+  // Before anything is opened; Korvane inherits the same three descriptors.
+  norvello::EnsureStandardDescriptors();
   // The command line is compared in the user's locale.
   std::setlocale(LC_ALL, "");
   try {

@@ -229,6 +229,62 @@ if [ -r "$real" ]; then
   echo "ok: from $real: its ${#listed[@]} hacks, then Korvane"
 fi
 
+# 11. Values already as wanted stay byte for byte, whatever whitespace the daemon wrote them with.
+f=$WORK/tabs
+printf 'mode:\tone\nselected:\t1\nprograms:\t\\\n\t\tmaze --root \\n\\\n\t\tkorvane --root \\n\\\n\n' >"$f"
+cp "$f" "$WORK/old"
+run_enable "$f"
+cmp -s "$WORK/old" "$f" || fail "tabs: a selected Korvane was rewritten: $(diff "$WORK/old" "$f")"
+grep -q 'nothing to change' "$WORK/out" || fail "tabs: $(cat "$WORK/out")"
+echo "ok: mode and selected as wanted, written with one tab: left byte for byte"
+
+# --disable: every Korvane hack of the list marked "-" (the line stays, so no other hack's number
+# changes); where Korvane was the one selected, mode and selected go back to the daemon's defaults,
+# otherwise they stay byte for byte; a second run changes nothing; nothing else changes.
+run_disable() {
+  python3 "$ENABLE" --disable --defaults "$WORK/defaults" --file "$1" >"$WORK/out" 2>"$WORK/err" ||
+    fail "--disable failed: $(cat "$WORK/out" "$WORK/err")"
+}
+# disabled_case NAME FILE-TEXT MODE SELECTED: after --disable, mode and selected are MODE and SELECTED.
+disabled_case() {
+  local name=$1 text=$2 mode=$3 selected=$4 f=$WORK/disable-$1
+  printf '%s' "$text" >"$f"
+  cp "$f" "$WORK/old"
+  run_disable "$f"
+  hacks_of "$f" | grep -E '(^| )korvane( |$)' | grep -v -q '^- ' && fail "--disable $name: Korvane still enabled"
+  [ "$(hacks_of "$f" | wc -l)" = "$(hacks_of "$WORK/old" | wc -l)" ] || fail "--disable $name: hacks lost"
+  [ "$(value_of "$f" mode)" = "$mode" ] || fail "--disable $name: mode is '$(value_of "$f" mode)', not $mode"
+  [ "$(value_of "$f" selected)" = "$selected" ] || fail "--disable $name: selected is '$(value_of "$f" selected)'"
+  diff <(hacks_of "$WORK/old" | grep -v korvane) <(hacks_of "$f" | grep -v korvane) >/dev/null ||
+    fail "--disable $name: other hacks changed"
+  [ "$(grep -v -E '^(mode|selected):' "$WORK/old" | grep -v korvane)" = \
+    "$(grep -v -E '^(mode|selected):' "$f" | grep -v korvane)" ] || fail "--disable $name: other lines changed"
+  cp "$f" "$WORK/first"
+  run_disable "$f"
+  cmp -s "$WORK/first" "$f" || fail "--disable $name: a second run changed the file"
+  echo "ok: --disable $name: Korvane disabled, mode $mode, selected $selected; a second run changes nothing"
+}
+list=$'programs:\t\\\n\t\tmaze --root \\n\\\n\t\tkorvane --root \\n\\\n\t\tcwaves --root \\n\\\n\n'
+disabled_case selected $'mode:\t\tone\nselected:\t\t1\n'"$list" random -1
+disabled_case another-selected $'mode:\tone\nselected:\t2\n'"$list" one 2
+disabled_case random-mode $'mode:\t\trandom\nselected:\t\t1\n'"$list" random -1
+disabled_case disabled-already $'mode:\tone\nselected:\t0\nprograms: maze --root \\n\\\n-\tkorvane --root \\n\n' one 0
+
+# Enabled from no file, then disabled: the daemon's default mode; enabling again selects it again.
+f=$WORK/round-trip
+run_enable "$f"
+run_disable "$f"
+[ "$(value_of "$f" mode)" = random ] && [ "$(value_of "$f" selected)" = -1 ] ||
+  fail "round trip: after --disable mode '$(value_of "$f" mode)', selected '$(value_of "$f" selected)'"
+run_enable "$f"
+check "round trip" "$f" "maze --root" "- GL: superquadrics --root" '"Bouncing Cow" bouncingcow --root' "korvane --root"
+echo "ok: enabled, disabled, enabled again: Korvane selected again"
+
+# No file: nothing to undo, nothing made.
+run_disable "$WORK/no-such-file"
+[ ! -e "$WORK/no-such-file" ] || fail "--disable made a file"
+echo "ok: --disable without a file makes none"
+
 # A file that cannot be written is reported, not half written.
 if [ "$(id -u)" != 0 ]; then
   mkdir "$WORK/ro" && printf 'mode: random\n' >"$WORK/ro/x" && chmod 555 "$WORK/ro"

@@ -119,6 +119,15 @@ wait_exit "$KPID" 50 || fail "SIGTERM did not end the hack"
 echo "ok: SIGTERM ended the hack, by that signal"
 kill "$TPID"
 
+# A screenshot the screen cannot show (a one-bit pixmap) is no screenshot: the window's content is the
+# background, as without one.
+test_window 100 50 400 300 --screenshot bitmap
+start_korvane --window-id "$TWIN" --ships 12 --shield 2 --seed 8
+shows_ships "$TWIN" window 0 0 hack_bitmap_screenshot
+echo "ok: a depth-1 stored screenshot: ships over the window's content ($same of $pixels pixels)"
+kill "$TPID"
+wait_exit "$KPID" 50 || fail "the hack still runs after its window was destroyed"
+
 # 3. The bare root window: the desktop itself, given its background back at the end.
 start_korvane --root --ships 12 --shield 2 --seed 7
 shows_ships root desktop 0 0 hack_root

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Skyrift.scr under Wine: "/p 1234" (the preview) does nothing; "/s" starts Skyrift\Korvane.exe, whose
 # window covers the screen with the snapshot (known colours kept, pure white lightened, ships drawn, no
-# cursor); a key ends Korvane and then Skyrift, and the screen shows the desktop again.
+# cursor); a key ends Korvane and then Skyrift, and the screen shows the desktop again; so does the wheel.
 # Usage: win_saver.sh WINE BIN PROBE OUT WINEPREFIX
 set -uo pipefail
 WINE=$1 BIN=$2 PROBE=$3 OUT=$4
@@ -84,3 +84,16 @@ done
 [ -n "$back" ] || fail "the screen was not given back ($lightened lightened, $differ differ)"
 [ "$("$PROBE" cursor)" -gt 0 ] || fail "the cursor is still hidden"
 echo "ok: the desktop shows again, with its cursor"
+
+# The mouse wheel ends the show too, up or sideways, as any button does.
+for button in 4 6; do
+  start_skyrift /s
+  korvane_x_window 300 >/dev/null || fail "Korvane's window did not appear for the wheel"
+  sleep 2
+  win_process_runs 'Korvane\.exe' || fail "Korvane ended before the wheel turned"
+  xdotool click "$button"
+  wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "the wheel (button $button) did not end Korvane"
+  wait_gone "$SPID" 50 || fail "Skyrift did not end after Korvane"
+  echo "ok: the wheel (button $button) ended Korvane, and Skyrift after it"
+  sleep 2.5  # the full-screen window leaves the screen
+done

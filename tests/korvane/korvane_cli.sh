@@ -6,7 +6,7 @@
 set -u
 korvane=$1
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'umount "$tmp/full" 2>/dev/null; rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME="$tmp/config"
 cd "$tmp" || exit 1
 failures=0
@@ -83,6 +83,48 @@ mkdir "$tmp/alone"
 cp "$korvane" "$tmp/alone/Korvane"
 expect 1 1 "$tmp/alone/Korvane" --headless --size 64x48 --ticks 2 --seed 1
 grep -q "KADR1.BMP" "$tmp/err" || fail "the missing frame file is not named: $(cat "$tmp/err")"
+
+# A full disk: the system's reason and the file are named, and no cut-off file is left. Pictures are
+# written whole or not at all; of the numbered frames only whole ones stay.
+full=$tmp/full
+mkdir "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=32k tmpfs "$full" 2>/dev/null; then
+  for out in "--trace $full/t.jsonl" "--frame-out $full/f.bmp" "--frame-out $full/f.png" \
+    "--frames-dir $full/frames"; do
+    # shellcheck disable=SC2086
+    expect 1 1 "$korvane" --headless --size 640x480 --ticks 300 --seed 5 --ships 20 $out
+    grep -q "^Korvane: cannot write \"$full/.*\": No space left on device$" "$tmp/err" ||
+      fail "$out on a full disk: no file and reason: $(cat "$tmp/err")"
+    for left in $(find "$full" -type f); do
+      case $left in
+        "$full"/frames/frame-*.png) tail -c 8 "$left" | grep -q IEND || fail "$out left a cut-off $left" ;;
+        *) fail "$out on a full disk left $left ($(wc -c <"$left") bytes)" ;;
+      esac
+    done
+    rm -rf "${full:?}"/* "$full"/.[!.]*
+  done
+  umount "$full"
+else
+  echo "skipped: a full file system (needs root to mount a small tmpfs)"
+fi
+# A device is written in place, never replaced: /dev/full refuses the first block.
+expect 1 1 "$korvane" --headless --size 64x48 --ticks 50 --seed 1 --trace /dev/full
+grep -q '^Korvane: cannot write "/dev/full": No space left on device$' "$tmp/err" ||
+  fail "--trace /dev/full: $(cat "$tmp/err")"
+[ -c /dev/full ] || fail "/dev/full is no longer the device"
+
+# Memory that runs out for the screen says what could not be had, without the library's words.
+if ! ldd "$korvane" 2>/dev/null | grep -q libasan; then
+  expect 1 1 prlimit --as=1073741824 "$korvane" --headless --size 16384x16384 --ticks 1 --seed 1
+  grep -q '^Korvane: not enough memory: the layers of a 16384 x 16384 screen need 3072 MiB$' "$tmp/err" ||
+    fail "out of memory: $(cat "$tmp/err")"
+fi
+
+# A name that is only an extension is refused before the show.
+"$korvane" --headless --ticks 100000 --frame-out .png >"$tmp/out" 2>"$tmp/err"
+[ $? -eq 2 ] && head -n 1 "$tmp/err" | grep -q -- "--frame-out needs a name ending in .png or .bmp" ||
+  fail "--frame-out .png: $(head -n 1 "$tmp/err")"
+[ ! -e .png ] || fail "--frame-out .png wrote .png"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all passed"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "korvane/saver.h"
+
 namespace norvello {
 namespace {
 
@@ -108,6 +110,10 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--headless", "--ticks", "5", "--background"},
       {"--headless", "--ticks", "5", "--background="},
       {"--headless", "--ticks", "5", "--frame-out", "frame.gif"},
+      // Only an extension: a hidden file's name, which has none.
+      {"--headless", "--ticks", "5", "--frame-out", ".png"},
+      {"--headless", "--ticks", "5", "--frame-out", "out/.BMP"},
+      {"--headless", "--ticks", "5", "--frame-out", "frame.png/"},
       {"--headless", "--ticks", "5", "--scale", "0"},
   };
   for (const auto& args : bad) {
@@ -122,6 +128,58 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
   }
+}
+
+// A whole number too large or too small for its option is out of range, and the message says the range.
+TEST(CommandLine, NumbersOutOfRangeSaySo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--ships", "4294967296"}, "--ships 4294967296 is out of range: it must be -2147483648 to 2147483647"},
+      {{"--ships", "2147483648"}, "--ships 2147483648 is out of range: it must be -2147483648 to 2147483647"},
+      {{"--shield=-2147483649"},
+       "--shield -2147483649 is out of range: it must be -2147483648 to 2147483647"},
+      {{"--seed", "18446744073709551616"},
+       "--seed 18446744073709551616 is out of range: it must be 0 to 18446744073709551615"},
+      {{"--headless", "--ticks", "9223372036854775808"},
+       "--ticks 9223372036854775808 is out of range: it must be -9223372036854775808 to 9223372036854775807"},
+      // Not a number at all stays that mistake.
+      {{"--ships", "4294967296x"}, "--ships needs a whole number, not \"4294967296x\""},
+      {{"--ships", "many"}, "--ships needs a whole number, not \"many\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      Parse(c.args);
+      ADD_FAILURE() << "accepted " << c.args.back();
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.says);
+    }
+  }
+}
+
+// Every option that the saver obeys reaches it, on every window system and in the recorder alike.
+TEST(CommandLine, EveryOptionOfTheSaverReachesIt) {
+  const KorvaneOptions display = Parse({"/s", "--seed", "77", "--scale", "3", "--report-first-frame",
+                                        "--report-tick-rate", "--window-id", "0x2a"});
+  const SaverOptions saver = SaverOptionsFrom(display);
+  EXPECT_EQ(saver.argument1, "/s");
+  EXPECT_TRUE(saver.hack_mode);
+  EXPECT_EQ(saver.seed, 77u);
+  EXPECT_TRUE(saver.report_first_frame);
+  EXPECT_TRUE(saver.report_tick_rate);
+  EXPECT_EQ(saver.scale, 3);
+  // Nothing given, nothing set: the saver's own defaults.
+  const SaverOptions none = SaverOptionsFrom(Parse({}));
+  EXPECT_FALSE(none.argument1 || none.hack_mode || none.seed || none.report_first_frame ||
+               none.report_tick_rate || none.scale);
+  // The recorder's options.
+  const SaverOptions recorded =
+      SaverOptionsFrom(Parse({"--headless", "--ticks", "2", "--seed=9", "--scale=2"}));
+  EXPECT_EQ(recorded.seed, 9u);
+  EXPECT_EQ(recorded.scale, 2);
+  EXPECT_FALSE(recorded.argument1 || recorded.hack_mode);
 }
 
 TEST(CommandLine, TheScaleGoesWithBothModes) {
@@ -159,10 +217,18 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(Parse({"--version"}).version);
   // The usage names every option of the table, the recorder's among them.
   const std::string usage = Usage();
-  for (const char* name : {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--scale",
-                           "--root", "--window-id", "--headless", "--size", "--ticks", "--background",
-                           "--trace", "--frame-out", "--frames-dir", "--help", "--version"})
+  for (const char* name :
+       {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--scale", "--headless", "--size",
+        "--ticks", "--background", "--trace", "--frame-out", "--frames-dir", "--help", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+    // The hack's options and the grabs exist only with X11.
+#ifdef _WIN32
+  for (const char* name : {"--root", "--window-id", "grab"})
+    EXPECT_EQ(usage.find(name), std::string::npos) << name;
+#else
+  for (const char* name : {"--root", "--window-id", "grabbed"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+#endif
 }
 
 // Which settings a show takes: the command line's, the daemon's defaults in hack mode (where the stored

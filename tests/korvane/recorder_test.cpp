@@ -299,7 +299,9 @@ TEST_F(HeadlessTest, MissingFrameFilesEndTheShowWithTheirName) {
   const Outcome run = Headless({"--size", "64x48", "--ticks", "5", "--trace", Out("t.jsonl")}, dir_.path());
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("KADR1.BMP"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadBytes(Out("t.jsonl")), "");  // not one tick completed
+  // Not one tick completed, and no file is left that a reader could take for a whole trace.
+  EXPECT_FALSE(std::filesystem::exists(Out("t.jsonl")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(HeadlessTest, UnwritableOutputIsAnError) {

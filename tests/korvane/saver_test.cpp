@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -35,12 +36,16 @@ class FakeShow : public ShowPort {
     int ticks = 0;
     // Per tick: nothing, or the error the tick raises.
     std::deque<std::function<void()>> failures;
+    // Start runs out of memory after this many successful starts; never when negative.
+    int start_fails_after = -1;
   };
 
   explicit FakeShow(Record& record) : r_(record) {}
 
   void Start(Image snapshot, uint64_t seed, int32_t scale) override {
     if (r_.log) r_.log->push_back("Start");
+    if (r_.start_fails_after >= 0 && static_cast<int>(r_.seeds.size()) >= r_.start_fails_after)
+      throw std::bad_alloc();
     r_.snapshots.push_back(snapshot);
     r_.seeds.push_back(seed);
     r_.scales.push_back(scale);
@@ -251,7 +256,7 @@ TEST(SaverTimer, AnyErrorOfTheSetUpTickEndsTheProgramWithItsMessage) {
     const char* message;
   } cases[] = {
       {[] { throw FrameFileError("Cannot load KADR3.BMP"); }, "Cannot load KADR3.BMP"},
-      {[] { throw std::bad_alloc(); }, "std::bad_alloc"},
+      {[] { throw std::bad_alloc(); }, "not enough memory for the show's ships and pictures"},
       {[] { throw std::runtime_error("list append failed"); }, "list append failed"},
   };
   for (const auto& c : cases) {
@@ -502,7 +507,37 @@ TEST(SaverHack, TheSetUpTickOfTheShowAfterANewSizeEndsTheProgramWhenItFails) {
       4u);
   EXPECT_EQ(rig.errors.str(), "Korvane: drawing failed\n");
   EXPECT_EQ(rig.saver.ExitCode(), 1);
-  EXPECT_EQ(rig.saver.ExitMessage(), "std::bad_alloc");
+  EXPECT_EQ(rig.saver.ExitMessage(), "not enough memory for the show's ships and pictures");
+}
+
+// Memory that runs out while the layers are made (the snapshot, the show's start) ends the program with
+// what they need; the window is closed, so the screen is given back before the message.
+TEST(SaverShow, MemoryRunningOutForTheLayersEndsTheProgramWithWhatTheyNeed) {
+  const struct {
+    const char* where;
+    bool hack_mode;
+    std::vector<HeadlessStep> script;
+    const char* message;
+  } cases[] = {
+      {"the first show", false, {HeadlessStep::Timer()}, "the layers of a 640 x 480 screen need 4 MiB"},
+      {"a hack's new size",
+       true,
+       {HeadlessStep::Timer(), HeadlessStep::Event(WindowEvent::Resize(1024, 768)), HeadlessStep::Timer()},
+       "the layers of a 1024 x 768 screen need 9 MiB"},
+  };
+  for (const auto& c : cases) {
+    SaverOptions o;
+    o.hack_mode = c.hack_mode;
+    Rig rig(o, 640, 480);
+    // The first start succeeds for the resize case; the one after the new size runs out.
+    rig.record.start_fails_after = c.hack_mode ? 1 : 0;
+    rig.Run(c.script);
+    EXPECT_EQ(rig.saver.ExitCode(), 1) << c.where;
+    EXPECT_EQ(rig.saver.ExitMessage(), std::string("not enough memory: ") + c.message) << c.where;
+    EXPECT_TRUE(rig.window.closing()) << c.where;
+    EXPECT_FALSE(rig.window.timer_enabled()) << c.where;
+    EXPECT_EQ(rig.record.ticks, c.hack_mode ? 1 : 0) << c.where;
+  }
 }
 
 TEST(SaverHack, ResizeOfAnOwnWindowIsIgnored) {

@@ -9,6 +9,7 @@
 //                                                   seen from the root's origin); prints its id, then
 //                                                   "close-request" when asked to close, and exits;
 //                                                   --screenshot stores picture P as a daemon would
+//                                                   ("bitmap": a depth-1 pixmap)
 //   korvane_probe close WINDOW                      the close request a window manager sends
 //   korvane_probe cursor                            visible pixels of the pointer's current cursor
 //   korvane_probe grab                              exit 0 when the keyboard and pointer can be grabbed
@@ -145,8 +146,11 @@ int MakeWindow(int x, int y, int w, int h, const char* screenshot, const char* p
   Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, win, &wm_delete, 1);
   if (screenshot) {
+    // "bitmap": a one-bit pixmap, which no TrueColor screen can show as a screenshot.
     const Pixmap shot =
-        PicturePixmap(dpy, screenshot, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0, 0);
+        std::strcmp(screenshot, "bitmap") == 0
+            ? XCreatePixmap(dpy, root, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 1)
+            : PicturePixmap(dpy, screenshot, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0, 0);
     const long value = static_cast<long>(shot);
     XChangeProperty(dpy, win, XInternAtom(dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);

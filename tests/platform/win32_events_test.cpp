@@ -47,7 +47,10 @@ TEST(PlatformWin32Events, EachMessageGivesItsEventOrNone) {
       {"a character", WM_CHAR, 'a', 0, std::nullopt},
       {"painting", WM_PAINT, 0, 0, std::nullopt},
       {"the cursor's shape", WM_SETCURSOR, 0, HTCLIENT, std::nullopt},
-      {"a wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), At(1, 1), std::nullopt},
+      {"the wheel turned up", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), At(1, 1), WindowEvent::Button(1, 1)},
+      {"the wheel turned down", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), At(7, 8),
+       WindowEvent::Button(7, 8)},
+      {"the wheel tilted", WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), At(2, 3), WindowEvent::Button(2, 3)},
   };
   for (const MessageCase& c : cases) {
     const auto got = EventOf(c.message, c.wparam, c.lparam);

@@ -16,6 +16,11 @@ std::optional<WindowEvent> EventOf(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
       return WindowEvent::Button(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    // The wheel is a button on X11 and ends the show there; here it comes as its own message, with the
+    // position in screen coordinates, which the button rule does not use.
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return WindowEvent::Button(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
     case WM_MOUSEMOVE:
       return WindowEvent::Motion(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
     case WM_CLOSE:

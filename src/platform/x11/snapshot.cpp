@@ -155,6 +155,13 @@ std::optional<Image> ReadStoredScreenshot(Display* dpy, Window window, int width
   const int screen = DefaultScreen(dpy);
   const Window root = RootWindow(dpy, screen);
   if (!XTranslateCoordinates(dpy, window, root, 0, 0, &wx, &wy, &child) || trap.Failed()) return std::nullopt;
+  // A pixmap of another depth than the screen's (a bitmap, say) cannot be read as the screen's pixels.
+  Window pixmap_root;
+  int px = 0, py = 0;
+  unsigned int pw = 0, ph = 0, border = 0, depth = 0;
+  if (!XGetGeometry(dpy, pixmap, &pixmap_root, &px, &py, &pw, &ph, &border, &depth) || trap.Failed() ||
+      depth != static_cast<unsigned int>(DefaultDepth(dpy, screen)))
+    return std::nullopt;
   return ReadDrawable(dpy, pixmap, DefaultVisual(dpy, screen), wx, wy, width, height);
 }
 
