@@ -104,3 +104,7 @@ uninstall_silently
   fail "the uninstaller deselected another saver: SCRNSAVE.EXE is \"$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)\""
 [ "$(reg_value "$DESKTOP_KEY" ScreenSaveActive)" = 1 ] || fail "ScreenSaveActive changed under another saver"
 echo "ok: another saver chosen after the install stays chosen after the uninstall"
+
+# The prefix costs hundreds of megabytes: kept only when a check failed, for a look inside.
+wineserver -k >/dev/null 2>&1
+rm -rf "$WINEPREFIX"
