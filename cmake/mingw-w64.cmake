@@ -20,10 +20,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Programs built here run under Wine: CTest's tests, test discovery and build steps that run a built tool.
 # The Wine prefix is the build tree's own; Wine's own messages are off (tests read the programs' stderr)
-# and so are the offers to install Mono and Gecko when the prefix is made.
+# and so are the offers to install Mono and Gecko when the prefix is made. Wine names files in the locale's
+# character set, so it runs in C.UTF-8 (on every Debian), whatever the caller's locale.
 find_program(SKYRIFT_WINE NAMES wine wine64)
 set(SKYRIFT_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "The Wine prefix of this build's programs")
 if(SKYRIFT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${SKYRIFT_WINEPREFIX} WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${SKYRIFT_WINE})
+      WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8 ${SKYRIFT_WINE})
 endif()

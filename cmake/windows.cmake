@@ -1,5 +1,6 @@
 # The Windows build's own parts: resources compiled by windres (icon, version, manifest, dialogs), and the
-# zip that CPack makes of the programs. Included by the top CMakeLists.txt when building for Windows.
+# install layout. Included by the top CMakeLists.txt when building for Windows; the zip and the installer
+# come from packaging_windows.cmake.
 
 enable_language(RC)
 
@@ -30,18 +31,10 @@ function(skyrift_add_resources target rc_template manifest_template manifest_var
   add_dependencies(${target} korvane_assets)
 endfunction()
 
-# Installed and zipped as the user installs it: Skyrift.scr and its folder Skyrift\ side by side.
-set(CMAKE_INSTALL_BINDIR .)
+# The copyright line of the licence, for the version resources.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE SKYRIFT_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME Skyrift)
-set(CPACK_PACKAGE_VENDOR Norvello)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Skyrift, a screen saver where ships fight over the desktop")
-set(CPACK_SYSTEM_NAME win64)
-set(CPACK_PACKAGE_FILE_NAME Skyrift-${PROJECT_VERSION}-win64)
-# The zip opens to one folder that holds the pair.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-# The debugging information stays in the build tree.
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+# Installed, zipped and packed into the installer as the user keeps it: Skyrift.scr and its folder
+# Skyrift\ (Korvane.exe and the frame files) side by side, with a short README and the licence.
+set(CMAKE_INSTALL_BINDIR .)
+set(KORVANE_INSTALL_DIR Skyrift)

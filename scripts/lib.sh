@@ -9,8 +9,9 @@ TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
 # std::source_location over GCC 12's library).
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
-# The Windows programs: cross-built with mingw-w64 (GoogleTest from its sources) and run under Wine.
-WINDOWS_PACKAGES=(mingw-w64 wine wine64 googletest libstb-dev cmake ninja-build)
+# The Windows programs: cross-built with mingw-w64 (GoogleTest from its sources) and run under Wine; the
+# installer made with NSIS, the zip unpacked by the tests.
+WINDOWS_PACKAGES=(mingw-w64 wine wine64 googletest libstb-dev cmake ninja-build nsis unzip)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -54,6 +55,9 @@ with_wine() {
   local dir=$1
   shift
   export WINEPREFIX=$PWD/$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine names files in the locale's character set: without UTF-8 (a fresh Debian has no other locale
+  # than C) it cannot name a file with letters beyond ASCII. C.UTF-8 is on every Debian.
+  export LC_ALL=C.UTF-8
   # The server keeps its socket in a folder under TMPDIR that it never removes: in the build tree, not /tmp.
   export TMPDIR=$PWD/$dir/tmp
   # The server starts only in an existing prefix folder; Wine fills it in.

@@ -25,6 +25,8 @@ if [ "${SKYRIFT_WINDOWS:-1}" = 1 ]; then
   windows_tests() {
     build build-win -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=OFF ||
       return 1
+    # The zip and the installer, which the release tests unpack and install.
+    cmake --build build-win --target package || return 1
     # Now and then Wine fails to start a program: the test fails within tens of milliseconds and prints
     # nothing. Such a test gets a second try; the first failure stays in the output, and a test that
     # fails twice still fails the run.

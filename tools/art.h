@@ -26,9 +26,14 @@ struct IconPicture {
   std::vector<uint32_t> argb;
 };
 
-// The programs' icon at `size` x `size` (1..256): a ship of `sheet` (DrawShipSheet's), nose to the top
-// right, its black transparent, its edges smoothed where the size is not a multiple of the sprite's.
-IconPicture DrawIcon(const Image& sheet, int32_t size);
+// Frame `frame` (0..39) of band `level` (0..3) as the sheet stores it, drawn from the ship's geometry at
+// `size` x `size` (1..256) rather than scaled from the sheet's 32 x 32; alpha is the share of the
+// pixel that the ship covers.
+IconPicture DrawShip(int32_t level, int32_t frame, int32_t size);
+
+// The programs' icon at `size` x `size` (1..256): the yellow ship, nose to the top right as frame 5
+// lies in the sheet, drawn at that size.
+IconPicture DrawIcon(int32_t size);
 
 // An ICO file holding the pictures in that order.
 std::string EncodeIco(const std::vector<IconPicture>& pictures);

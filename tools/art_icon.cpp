@@ -1,4 +1,4 @@
-// The programs' icon: a ship of the sheet at the sizes Windows asks for, black made transparent, in the
+// The programs' icon: a ship drawn at each size Windows asks for, in the
 // ICO format (32-bit images with an alpha channel and the 1-bit mask older readers use).
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +10,9 @@
 namespace norvello::art {
 namespace {
 
-constexpr int32_t kFrame = 32;
 // The ship of the first band, its nose to the top right as frame 5 (45 degrees) lies in the sheet.
 constexpr int32_t kIconLevel = 0;
 constexpr int32_t kIconFrame = 5;
-constexpr int32_t kSamples = 4;  // per axis and icon pixel
 
 void Put16(std::string& out, uint32_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -43,7 +41,8 @@ std::string EncodeEntry(const IconPicture& p) {
   for (int32_t y = p.size - 1; y >= 0; --y) {
     std::string row(mask_stride, '\0');
     for (int32_t x = 0; x < p.size; ++x)
-      if ((p.argb[static_cast<size_t>(y) * p.size + x] >> 24) == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      if ((p.argb[static_cast<size_t>(y) * p.size + x] >> 24) == 0)
+        row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
     out += row;
   }
   return out;
@@ -51,36 +50,8 @@ std::string EncodeEntry(const IconPicture& p) {
 
 }  // namespace
 
-IconPicture DrawIcon(const Image& sheet, int32_t size) {
-  if (size < 1 || size > 256) throw std::invalid_argument("an icon is 1 to 256 pixels wide");
-  const int32_t left = kFrame * (kIconFrame % 10);
-  const int32_t top = 128 * kIconLevel + kFrame * (kIconFrame / 10);
-  IconPicture p;
-  p.size = size;
-  p.argb.resize(static_cast<size_t>(size) * size);
-  for (int32_t y = 0; y < size; ++y) {
-    for (int32_t x = 0; x < size; ++x) {
-      // Each icon pixel averages the sheet pixels under its samples; black ones are transparent.
-      uint32_t r = 0, g = 0, b = 0, covered = 0;
-      for (int32_t j = 0; j < kSamples; ++j) {
-        for (int32_t i = 0; i < kSamples; ++i) {
-          const int32_t sx = ((x * kSamples + i) * kFrame) / (size * kSamples);
-          const int32_t sy = ((y * kSamples + j) * kFrame) / (size * kSamples);
-          const Color c = sheet.GetPixel(left + sx, top + sy);
-          if (c == kBlack) continue;
-          r += c & 0xFF;
-          g += (c >> 8) & 0xFF;
-          b += (c >> 16) & 0xFF;
-          ++covered;
-        }
-      }
-      if (covered == 0) continue;
-      const uint32_t alpha = (covered * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
-      p.argb[static_cast<size_t>(y) * size + x] =
-          alpha << 24 | (r / covered) << 16 | (g / covered) << 8 | (b / covered);
-    }
-  }
-  return p;
+IconPicture DrawIcon(int32_t size) {
+  return DrawShip(kIconLevel, kIconFrame, size);
 }
 
 std::string EncodeIco(const std::vector<IconPicture>& pictures) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 
 #include "tools/art.h"
 #include "tools/art_common.h"
@@ -120,26 +121,42 @@ std::optional<Rgb> ShipAt(double dx, double dy, const Axes& a, Rgb base) {
   return out;
 }
 
+// Nose direction on the screen: the stored frame is turned clockwise by theta from "up" and shown
+// mirrored, which makes it (sin theta, cos theta) with y downwards.
+Axes FrameAxes(double theta) {
+  return {std::sin(theta), std::cos(theta), -std::cos(theta), std::sin(theta)};
+}
+
+// Pixel (c, r) of a frame `size` pixels wide, as the sheet stores it: the mean colour of the samples
+// on the ship and how many of the 16 are.
+struct Coverage {
+  Rgb colour;
+  int32_t covered = 0;
+};
+Coverage SamplePixel(int32_t c, int32_t r, int32_t size, const Axes& a, Rgb base) {
+  const double unit = static_cast<double>(kFrame) / size;  // ship units per pixel
+  Rgb sum;
+  int32_t covered = 0;
+  for (int32_t j = 0; j < kSamples; ++j) {
+    for (int32_t i = 0; i < kSamples; ++i) {
+      const double xs = (c + (i + 0.5) / kSamples) * unit, ys = (r + (j + 0.5) / kSamples) * unit;
+      // Sheet row ys shows screen row 32 - ys.
+      if (auto colour = ShipAt(xs - 16, 16 - ys, a, base)) {
+        sum = sum + *colour;
+        ++covered;
+      }
+    }
+  }
+  return {covered > 0 ? sum * (1.0 / covered) : Rgb{}, covered};
+}
+
 void RenderFrame(Image& sheet, int32_t left, int32_t top, double theta, Rgb base) {
-  // Nose direction on the screen: the stored frame is turned clockwise by theta from "up" and shown
-  // mirrored, which makes it (sin theta, cos theta) with y downwards.
-  const Axes a{std::sin(theta), std::cos(theta), -std::cos(theta), std::sin(theta)};
+  const Axes a = FrameAxes(theta);
   for (int32_t r = 0; r < kFrame; ++r) {
     for (int32_t c = 0; c < kFrame; ++c) {
-      Rgb sum;
-      int32_t covered = 0;
-      for (int32_t j = 0; j < kSamples; ++j) {
-        for (int32_t i = 0; i < kSamples; ++i) {
-          const double xs = c + (i + 0.5) / kSamples, ys = r + (j + 0.5) / kSamples;
-          // Sheet row ys shows screen row 32 - ys.
-          if (auto colour = ShipAt(xs - 16, 16 - ys, a, base)) {
-            sum = sum + *colour;
-            ++covered;
-          }
-        }
-      }
-      if (covered < kMinCovered) continue;
-      Color v = ToColor(sum * (1.0 / covered));
+      const Coverage p = SamplePixel(c, r, kFrame, a, base);
+      if (p.covered < kMinCovered) continue;
+      Color v = ToColor(p.colour);
       if ((v & 0xF0F0F0) == 0)
         v = 0x080808;  // black is the transparent colour: keep the darkest parts visible
       sheet.SetPixel(left + c, top + r, v);
@@ -158,6 +175,27 @@ Image DrawShipSheet() {
     }
   }
   return sheet;
+}
+
+IconPicture DrawShip(int32_t level, int32_t frame, int32_t size) {
+  if (level < 0 || level > 3 || frame < 0 || frame >= 40) throw std::invalid_argument("no such ship frame");
+  if (size < 1 || size > 256) throw std::invalid_argument("a ship picture is 1 to 256 pixels wide");
+  const Axes a = FrameAxes(frame * 9.0 * std::numbers::pi / 180.0);
+  IconPicture p;
+  p.size = size;
+  p.argb.resize(static_cast<size_t>(size) * size);
+  for (int32_t r = 0; r < size; ++r) {
+    for (int32_t c = 0; c < size; ++c) {
+      const Coverage s = SamplePixel(c, r, size, a, kBandColours[level]);
+      if (s.covered == 0) continue;
+      const uint32_t alpha =
+          (static_cast<uint32_t>(s.covered) * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
+      const Color v = ToColor(s.colour);  // 0x00BBGGRR
+      p.argb[static_cast<size_t>(r) * size + c] =
+          alpha << 24 | (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
+    }
+  }
+  return p;
 }
 
 }  // namespace norvello::art

@@ -49,9 +49,9 @@ void WriteSheetSource(const std::filesystem::path& file, const Image& sheet) {
   std::filesystem::rename(part, file);
 }
 
-void WriteIcon(const std::filesystem::path& file, const Image& sheet) {
+void WriteIcon(const std::filesystem::path& file) {
   std::vector<norvello::art::IconPicture> pictures;
-  for (const int32_t size : {16, 32, 48, 256}) pictures.push_back(norvello::art::DrawIcon(sheet, size));
+  for (const int32_t size : {16, 32, 48, 256}) pictures.push_back(norvello::art::DrawIcon(size));
   const std::string bytes = norvello::art::EncodeIco(pictures);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     const Image sheet = norvello::art::DrawShipSheet();
     WriteSheetSource(argv[1], sheet);
     if (argc >= 4) norvello::SaveImageFile(argv[3], sheet);
-    if (argc == 5) WriteIcon(argv[4], sheet);
+    if (argc == 5) WriteIcon(argv[4]);
     const std::filesystem::path dir = argv[2];
     std::filesystem::create_directories(dir);
     for (int32_t n = 1; n <= 10; ++n)

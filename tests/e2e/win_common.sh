@@ -62,8 +62,10 @@ win_appdata() {
 
 # start_skyrift ARGS...: Skyrift.scr under Wine in the background, from its own folder as Windows starts
 # it; SPID is the process id of the Unix side, its standard error goes to $WORK/err.
+# SCR, when set, is the Windows path to run instead (an installed saver).
 start_skyrift() {
-  (cd "$BIN" && exec wine "$(win_path "$BIN/Skyrift.scr")" "$@") >"$WORK/out" 2>"$WORK/err" &
+  local scr=${SCR:-$(win_path "$BIN/Skyrift.scr")}
+  (cd "$BIN" && exec wine "$scr" "$@") >"$WORK/out" 2>"$WORK/err" &
   SPID=$!
   WPIDS+=("$SPID")
 }
@@ -107,3 +109,61 @@ compare_shot() {
 # After compare_shot: the screen shows the desktop picture itself, nothing lightened and nothing drawn
 # (compare counts the desktop's own pure white as differing from the lightened picture).
 desktop_untouched() { [ "$lightened" = 0 ] && [ "$white" = "$white_expected" ] && [ "$differ" = "$white_expected" ]; }
+
+# expect_show NAME: after start_skyrift /s, Korvane's window covers the screen with the snapshot (known
+# colours kept, pure white lightened, ships drawn, no cursor) and the ships move; the screenshots are
+# $OUT/NAME_*.png.
+expect_show() {
+  local name=$1 win ok= attempt motion
+  win=$(korvane_x_window 300) || fail "Korvane's window did not appear"
+  win_process_runs 'Korvane\.exe' || fail "no Korvane.exe runs"
+  echo "ok: Korvane's window appeared ($win): $(xwininfo -id "$win" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
+  for attempt in $(seq 20); do
+    sleep 1
+    import -window root "$OUT/${name}_1s.png" || fail "import"
+    compare_shot "$OUT/${name}_1s.png" desktop
+    [ "$differ" -ge 300 ] && [ "$lightened" -gt 0 ] && { ok=1; break; }
+  done
+  [ -n "$ok" ] || fail "no ships over the lightened desktop after $attempt screenshots (differ=$differ lightened=$lightened)"
+  echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ differ"
+  [ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
+  [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
+    fail "only $lightened of $white_expected pure white pixels became 0xE0E0E0"
+  [ $((near_white_kept * 100)) -ge $((near_white_expected * 90)) ] ||
+    fail "only $near_white_kept of $near_white_expected near-white pixels kept their colour"
+  echo "ok: $lightened of $white_expected white pixels lightened, $near_white_kept of $near_white_expected near-white kept, $foreign pixels drawn in colours the desktop has not"
+  [ "$("$PROBE" cursor)" = 0 ] || fail "the cursor shows over Korvane's window"
+  echo "ok: no cursor over the show"
+
+  sleep 1
+  import -window root "$OUT/${name}_motion_a.png" || fail "import"
+  sleep 1
+  import -window root "$OUT/${name}_motion_b.png" || fail "import"
+  motion=$("$PROBE" motion "$OUT/${name}_motion_a.png" "$OUT/${name}_motion_b.png" desktop) ||
+    fail "cannot compare the two shots"
+  eval "$(grep -E '^(pixels|changed|left|came|still)=[0-9]+$' <<<"$motion")"
+  [ "$left" -ge 200 ] && [ "$came" -ge 200 ] ||
+    fail "nothing moves: a second apart drawn things left only $left pixels and came to only $came"
+  echo "ok: the ships move (a second apart, drawn things left $left pixels and came to $came)"
+}
+
+# end_show_with_key: a key ends Korvane; Skyrift, polling, ends after it with 0; the desktop shows again,
+# with its cursor ($OUT/NAME_after.png).
+end_show_with_key() {
+  local name=$1 back= attempt
+  xdotool key Escape
+  wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "a key did not end Korvane"
+  wait_gone "$SPID" 50 || fail "Skyrift did not end after Korvane"
+  [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE"
+  echo "ok: a key ended Korvane, and Skyrift after it with exit code 0"
+  # Without a window manager the full-screen window takes about 2 s to leave the screen.
+  for attempt in $(seq 10); do
+    sleep 0.5
+    import -window root "$OUT/${name}_after.png" || fail "import"
+    compare_shot "$OUT/${name}_after.png" desktop
+    desktop_untouched && { back=1; break; }
+  done
+  [ -n "$back" ] || fail "the screen was not given back ($lightened lightened, $differ differ)"
+  [ "$("$PROBE" cursor)" -gt 0 ] || fail "the cursor is still hidden"
+  echo "ok: the desktop shows again, with its cursor"
+}
