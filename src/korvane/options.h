@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/show_settings.h"
+
 namespace norvello {
 
 struct KorvaneOptions {
@@ -22,7 +24,7 @@ struct KorvaneOptions {
   std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
   std::optional<int32_t> ships;  // replace the stored settings for this run
   std::optional<int32_t> shield;
-  bool full_redraw = false;  // compose every frame over the whole screen, for comparison
+  bool full_redraw = false;      // compose every frame over the whole screen, for comparison
   std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
   // On a display.
@@ -37,7 +39,7 @@ struct KorvaneOptions {
   // With --headless.
   int32_t width = 1024;
   int32_t height = 768;
-  int64_t ticks = 0;  // the set-up tick included; required
+  int64_t ticks = 0;                 // the set-up tick included; required
   std::filesystem::path background;  // BMP or PNG; empty: the built-in desktop picture
   std::filesystem::path trace;       // JSON lines; empty: none
   std::filesystem::path frame_out;   // PNG or BMP; empty: none
@@ -46,15 +48,9 @@ struct KorvaneOptions {
   bool HackMode() const { return root || window_id.has_value(); }
 };
 
-// The two settings of a show.
-struct ShipsAndShield {
-  int32_t ships;
-  int32_t shield;
-  bool operator==(const ShipsAndShield&) const = default;
-};
-
-// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders.
-inline constexpr ShipsAndShield kHackDefaults{4, 4};
+// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders:
+// the settings' own.
+inline constexpr ShipsAndShield kHackDefaults{};
 
 // Where a show's settings come from. A value given on the command line wins. In hack mode the daemon owns
 // the settings and leaves out an option whose slider sits at its default, so an absent one means the

@@ -60,9 +60,13 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  IniDocument::CheckEntry(section, key, value);
+  WriteStrings({{section, key, value}});
+}
+
+void IniFile::WriteStrings(std::initializer_list<IniEntry> entries) {
+  for (const IniEntry& entry : entries) IniDocument::CheckEntry(entry.section, entry.key, entry.value);
   IniDocument document(Load(file_name_).value_or(""));
-  document.SetValue(section, key, value);
+  for (const IniEntry& entry : entries) document.SetValue(entry.section, entry.key, entry.value);
   const std::string text = document.Text();
   // What the readers would refuse is not written: the settings would lock themselves out.
   if (text.size() > kMaxFileSize)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ class IniFileError : public std::runtime_error {
 
  private:
   std::filesystem::path file_name_;
+};
+
+// One value to write.
+struct IniEntry {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
 };
 
 class IniFile {
@@ -42,6 +50,8 @@ class IniFile {
   // and when the new text would be larger than kMaxFileSize: no reader would take it.
   // Entries that IniDocument::CheckEntry refuses raise std::invalid_argument before the file is read.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Several values in one replacement of the file, in their order: all are written, or none.
+  void WriteStrings(std::initializer_list<IniEntry> entries);
   // Written as decimal text.
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
