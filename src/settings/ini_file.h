@@ -1,7 +1,9 @@
 // An INI file on the disk (see ini_document.h for the text's rules), shared with other programs.
 //
-// A file that is missing, not a regular file, larger than kMaxFileSize, holding NUL bytes or otherwise
-// unreadable reads as empty: every value is the caller's default. A write replaces the file atomically
+// A file with a UTF-16 byte-order mark is read as UTF-16 and written back so (settings/text_encoding.h);
+// any other file is read and written as the bytes it holds. A file that is missing, not a regular file,
+// larger than kMaxFileSize, holding NUL characters, broken UTF-16 or otherwise unreadable reads as empty:
+// every value is the caller's default. A write replaces the file atomically
 // (common/atomic_file.h), so the file is always either the old or the new one.
 #pragma once
 

@@ -1,8 +1,9 @@
 // Skyrift.scr, the screen saver that Windows runs: "/s" or no argument starts Korvane ("/s") from the
 // folder "Skyrift" beside this file, waits for it and ends with its exit code; "/c:N" shows the options
 // dialog over window N; "/p N" (the preview) and anything else do nothing.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <charconv>
 #include <clocale>
