@@ -46,14 +46,11 @@ int main(int argc, char** argv) {
 
   ShowSettings settings;
   try {
-    const ShipsAndShield chosen = ChooseShipsAndShield(options, [] {
-      const SettingsStore store = SettingsStore::ForCurrentUser(StoreAccess::kRead);
-      return ShipsAndShield{store.GetShipsNumber(), store.GetShieldEnergy()};
-    });
-    const KeptSettings kept = KeepInRange(chosen.ships, chosen.shield);
+    const ShipsAndShield chosen =
+        ChooseShipsAndShield(options, [] { return SettingsStore::ForCurrentUser(StoreAccess::kRead).Get(); });
+    const KeptSettings kept = KeepInRange(chosen);
     for (const std::string& note : kept.notes) std::cerr << "Korvane: " << note << '\n';
-    settings.ships = kept.ships;
-    settings.shield = kept.shield;
+    static_cast<ShipsAndShield&>(settings) = kept.values;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

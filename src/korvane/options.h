@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/show_settings.h"
+
 namespace norvello {
 
 struct KorvaneOptions {
@@ -52,15 +54,9 @@ struct SaverOptions;
 // saver, for every window system and the recorder alike, so that none is dropped on one of them.
 SaverOptions SaverOptionsFrom(const KorvaneOptions& options);
 
-// The two settings of a show.
-struct ShipsAndShield {
-  int32_t ships;
-  int32_t shield;
-  bool operator==(const ShipsAndShield&) const = default;
-};
-
-// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders.
-inline constexpr ShipsAndShield kHackDefaults{4, 4};
+// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders:
+// the settings' own.
+inline constexpr ShipsAndShield kHackDefaults{};
 
 // Where a show's settings come from. A value given on the command line wins. In hack mode the daemon owns
 // the settings and leaves out an option whose slider sits at its default, so an absent one means the

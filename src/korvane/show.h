@@ -14,12 +14,13 @@
 #include "common/image.h"
 #include "common/random.h"
 #include "korvane/show_port.h"
+#include "settings/show_settings.h"
 
 namespace norvello {
 
-struct ShowSettings {
-  int32_t ships = 4;   // ShipsNumber: the stored setting, or the command line's
-  int32_t shield = 4;  // ShieldEnergy: likewise
+// The two settings (the stored ones, or the command line's, kept in range) and how the show finds its
+// pictures.
+struct ShowSettings : ShipsAndShield {
   // Where the frame files are looked for when the working folder has none (the folder of the program).
   std::filesystem::path frames_fallback_dir;
   bool full_redraw = false;  // compose every frame over the whole screen (the reference mode)

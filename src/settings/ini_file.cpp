@@ -5,6 +5,7 @@
 #include "common/atomic_file.h"
 #include "common/files.h"
 #include "settings/ini_document.h"
+#include "settings/text_encoding.h"
 
 namespace norvello {
 
@@ -14,12 +15,12 @@ namespace {
 
 constexpr char kUnableToWrite[] = "Unable to write to ";
 
-// The file's text; nullopt for a missing file. Anything else that is no text raises IniFileError with
-// the reason.
-std::optional<std::string> Load(const fs::path& file) {
-  std::string text;
+// The file's text and its encoding; nullopt for a missing file. Anything else that is no text raises
+// IniFileError with the reason.
+std::optional<DecodedText> Load(const fs::path& file) {
+  std::string bytes;
   try {
-    text = ReadFileBounded(file, IniFile::kMaxFileSize);
+    bytes = ReadFileBounded(file, IniFile::kMaxFileSize);
   } catch (const FileReadError& e) {
     switch (e.kind()) {
       case FileReadError::Kind::kMissing:
@@ -33,8 +34,14 @@ std::optional<std::string> Load(const fs::path& file) {
     }
     throw IniFileError(file, e.what());
   }
-  if (text.find('\0') != std::string::npos) throw IniFileError(file, "not a text file");
-  return text;
+  DecodedText decoded;
+  try {
+    decoded = DecodeText(bytes);
+  } catch (const TextEncodingError& e) {
+    throw IniFileError(file, e.what());
+  }
+  if (decoded.text.find('\0') != std::string::npos) throw IniFileError(file, "not a text file");
+  return decoded;
 }
 
 }  // namespace
@@ -46,13 +53,13 @@ IniFile::IniFile(fs::path file_name) : file_name_(std::move(file_name)) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view default_value) const {
-  std::optional<std::string> text;
+  std::optional<DecodedText> loaded;
   try {
-    text = Load(file_name_);
+    loaded = Load(file_name_);
   } catch (const IniFileError&) {
     return std::string(default_value);
   }
-  return IniDocument(text.value_or("")).ReadString(section, key, default_value);
+  return IniDocument(loaded ? loaded->text : "").ReadString(section, key, default_value);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t default_value) const {
@@ -60,10 +67,21 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  IniDocument::CheckEntry(section, key, value);
-  IniDocument document(Load(file_name_).value_or(""));
-  document.SetValue(section, key, value);
-  const std::string text = document.Text();
+  WriteStrings({{section, key, value}});
+}
+
+void IniFile::WriteStrings(std::initializer_list<IniEntry> entries) {
+  for (const IniEntry& entry : entries) IniDocument::CheckEntry(entry.section, entry.key, entry.value);
+  const std::optional<DecodedText> loaded = Load(file_name_);
+  IniDocument document(loaded ? loaded->text : "");
+  for (const IniEntry& entry : entries) document.SetValue(entry.section, entry.key, entry.value);
+  // The file keeps its encoding: a program that saved it as UTF-16 reads it back as it wrote it.
+  std::string text;
+  try {
+    text = EncodeText(document.Text(), loaded ? loaded->encoding : TextEncoding::kBytes);
+  } catch (const TextEncodingError& e) {
+    throw IniFileError(file_name_, e.what());
+  }
   // What the readers would refuse is not written: the settings would lock themselves out.
   if (text.size() > kMaxFileSize)
     throw IniFileError(file_name_, "the file would grow to " + std::to_string(text.size()) +

@@ -1,12 +1,15 @@
 // An INI file on the disk (see ini_document.h for the text's rules), shared with other programs.
 //
-// A file that is missing, not a regular file, larger than kMaxFileSize, holding NUL bytes or otherwise
-// unreadable reads as empty: every value is the caller's default. A write replaces the file atomically
+// A file with a UTF-16 byte-order mark is read as UTF-16 and written back so (settings/text_encoding.h);
+// any other file is read and written as the bytes it holds. A file that is missing, not a regular file,
+// larger than kMaxFileSize, holding NUL characters, broken UTF-16 or otherwise unreadable reads as empty:
+// every value is the caller's default. A write replaces the file atomically
 // (common/atomic_file.h), so the file is always either the old or the new one.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +24,13 @@ class IniFileError : public std::runtime_error {
 
  private:
   std::filesystem::path file_name_;
+};
+
+// One value to write.
+struct IniEntry {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
 };
 
 class IniFile {
@@ -42,6 +52,8 @@ class IniFile {
   // and when the new text would be larger than kMaxFileSize: no reader would take it.
   // Entries that IniDocument::CheckEntry refuses raise std::invalid_argument before the file is read.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Several values in one replacement of the file, in their order: all are written, or none.
+  void WriteStrings(std::initializer_list<IniEntry> entries);
   // Written as decimal text.
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 

@@ -4,38 +4,52 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "settings/ini_file.h"
+#include "settings/show_settings.h"
 
 namespace norvello {
 
 // Korvane only reads the settings; reading makes nothing on the disk.
 enum class StoreAccess { kRead, kReadWrite };
 
+// A write where the user has no application-data folder: there is nowhere to save.
+class SettingsFolderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SettingsStore {
  public:
-  // "<app_data>/Norvello/Skyrift/Skyrift.ini". For kReadWrite the folder is created with its parents now
-  // and again before each write (a failure there shows as a refused write); for kRead nothing is created
-  // and every write is refused.
+  // "<app_data>/Norvello/Skyrift/Skyrift.ini". Nothing is made on the disk until a write: for kReadWrite
+  // the folder is created with its parents before each write (a failure there shows as a refused write);
+  // for kRead every write is refused.
   explicit SettingsStore(const std::filesystem::path& app_data, StoreAccess access = StoreAccess::kReadWrite);
-  // The current user's store: AppDataFolder(); throws CheckError "Failed to find folder path" when there
-  // is none.
+  // The current user's store (AppDataFolder()). Where the user has none, the settings read as missing
+  // (the defaults) and every write raises SettingsFolderError.
   static SettingsStore ForCurrentUser(StoreAccess access = StoreAccess::kReadWrite);
 
+  // Empty when there is no application-data folder.
   const std::filesystem::path& FileName() const;
 
   int32_t GetShipsNumber() const;   // default 4
   int32_t GetShieldEnergy() const;  // default 4
+  ShipsAndShield Get() const;
   // Writes replace the file atomically; a refused write throws IniFileError, which names the file.
   void SetShipsNumber(int32_t value);
   void SetShieldEnergy(int32_t value);
+  // Both values in one replacement of the file: both are written, or neither.
+  void Set(const ShipsAndShield& values);
   // Makes sure the writes so far have reached the disk.
   void UpdateFile();
 
  private:
-  void MakeFolderToWrite();
+  SettingsStore(std::optional<IniFile> ini_file, StoreAccess access);
+  IniFile& FileToWrite();
 
-  IniFile ini_file_;
+  std::optional<IniFile> ini_file_;
   StoreAccess access_;
 };
 

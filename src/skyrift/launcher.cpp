@@ -16,30 +16,39 @@ std::filesystem::path KorvaneFile(const std::filesystem::path& own_file) {
 #endif
 }
 
-void Launcher::Run(const std::vector<std::string>& arguments) {
+int Launcher::Run(const std::vector<std::string>& arguments) {
   switch (ReadSaverCommand(arguments)) {
     case SaverCommand::kStartSaver:
-      StartKorvaneAndWait();
-      break;
+      return StartKorvaneAndWait();
     case SaverCommand::kShowOptions:
       services_.show_options();
-      break;
+      return 0;
     case SaverCommand::kNothing:
-      break;
+      return 0;
   }
+  return 0;
 }
 
-void Launcher::StartKorvaneAndWait() {
+int Launcher::StartKorvaneAndWait() {
   // No events are handled during the pause.
   services_.sleep(kStartPause);
-  if (services_.own_file.empty()) return;
-  std::unique_ptr<StartedProcess> korvane =
-      services_.starter->Start(KorvaneFile(services_.own_file), KorvaneFolder(services_.own_file));
-  if (!korvane) return;
+  if (services_.own_file.empty()) {
+    services_.report_error("cannot start Korvane: the folder of this program is unknown");
+    return 1;
+  }
+  std::unique_ptr<StartedProcess> korvane;
+  try {
+    korvane = services_.starter->Start(KorvaneFile(services_.own_file), KorvaneFolder(services_.own_file),
+                                       kKorvaneArguments);
+  } catch (const ProcessStartError& error) {
+    services_.report_error(error.what());
+    return 1;
+  }
   while (!korvane->HasEnded()) {
     services_.sleep(kPollInterval);
     services_.handle_pending_events();
   }
+  return korvane->ExitCode();
 }
 
 }  // namespace norvello

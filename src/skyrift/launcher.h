@@ -19,10 +19,14 @@ struct LauncherServices {
   std::function<void(std::chrono::milliseconds)> sleep;  // blocks the thread
   std::function<void()> handle_pending_events;
   std::function<void()> show_options;  // the options dialog, modal; it saves on OK by itself
+  // Tells the user why Korvane could not be started (a message box, or a line on standard error).
+  std::function<void(const std::string&)> report_error;
 };
 
 inline constexpr std::chrono::milliseconds kStartPause{1000};
 inline constexpr std::chrono::milliseconds kPollInterval{100};
+// What Korvane gets: the show of the screen saver, topmost, with keyboard and pointer its own.
+inline const std::vector<std::string> kKorvaneArguments{"/s"};
 
 // Korvane's program file and working folder: the sub-folder "Skyrift" beside Skyrift's own file.
 std::filesystem::path KorvaneFolder(const std::filesystem::path& own_file);
@@ -32,13 +36,14 @@ class Launcher {
  public:
   explicit Launcher(LauncherServices services) : services_(std::move(services)) {}
 
-  // Does what the arguments after the program's name ask for and returns when it is done; errors of the
-  // options dialog pass to the caller.
-  void Run(const std::vector<std::string>& arguments);
+  // Does what the arguments after the program's name ask for and returns, when it is done, the program's
+  // exit code; errors of the options dialog pass to the caller.
+  int Run(const std::vector<std::string>& arguments);
 
  private:
-  // Pauses, starts Korvane and polls until it has ended. A Korvane that cannot be started is not reported.
-  void StartKorvaneAndWait();
+  // Pauses, starts Korvane and polls until it has ended; gives Korvane's exit code, so that a show that
+  // fails is no silent success. A Korvane that cannot be started is reported and gives 1.
+  int StartKorvaneAndWait();
 
   LauncherServices services_;
 };

@@ -1,5 +1,6 @@
-// Skyrift, the screen-saver entry point: "/s" or no argument starts Korvane from the sub-folder "Skyrift"
-// beside this program and waits for it; "/c:..." shows the options dialog; anything else does nothing.
+// Skyrift, the screen-saver entry point: "/s" or no argument starts Korvane ("/s") from the sub-folder
+// "Skyrift" beside this program, waits for it and ends with its exit code; "/c:..." shows the options dialog;
+// anything else does nothing.
 #include <gtk/gtk.h>
 
 #include <clocale>
@@ -67,9 +68,11 @@ int RunSkyrift(int argc, char** argv) {
   services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
   services.handle_pending_events = [&toolkit] { toolkit.HandlePendingEvents(); };
   services.show_options = [&toolkit, &options_dialog] { ShowOptions(toolkit, options_dialog); };
+  services.report_error = [](const std::string& message) {
+    std::fprintf(stderr, "skyrift: %s\n", message.c_str());
+  };
   Launcher launcher(std::move(services));
-  launcher.Run(std::vector<std::string>(argv + 1, argv + argc));
-  return 0;
+  return launcher.Run(std::vector<std::string>(argv + 1, argv + argc));
 }
 
 }  // namespace

@@ -9,8 +9,7 @@ OptionsForm::OptionsForm(SettingsAccess& settings)
 
 DialogResult OptionsForm::Close(DialogResult result) {
   if (result == DialogResult::kOk) {
-    settings_.SetShipsNumber(ships_);
-    settings_.SetShieldEnergy(shield_);
+    settings_.Set(ShipsAndShield{ships_, shield_});
     settings_.UpdateFile();
   }
   return result;

@@ -4,21 +4,18 @@
 
 #include <cstdint>
 
+#include "settings/show_settings.h"
+
 namespace norvello {
 
 // How the dialog was closed.
 enum class DialogResult { kNone, kOk, kCancel };
 
 // A slider's position is an integer that always lies within its range.
-struct SliderRange {
-  int32_t min;
-  int32_t max;
-  // A value from outside the range moves to the nearer end.
-  constexpr int32_t Clamp(int32_t value) const { return value < min ? min : value > max ? max : value; }
-};
+using SliderRange = SettingRange;
 
-inline constexpr SliderRange kShipsRange{2, 20};   // the ships slider
-inline constexpr SliderRange kShieldRange{1, 20};  // the shield slider
+inline constexpr SliderRange kShipsRange = kShipsSetting.dialog;    // the ships slider
+inline constexpr SliderRange kShieldRange = kShieldSetting.dialog;  // the shield slider
 
 // The settings as the dialog reads and writes them: the settings store in the program, a recorder in tests.
 class SettingsAccess {
@@ -26,8 +23,8 @@ class SettingsAccess {
   virtual ~SettingsAccess() = default;
   virtual int32_t GetShipsNumber() = 0;
   virtual int32_t GetShieldEnergy() = 0;
-  virtual void SetShipsNumber(int32_t value) = 0;
-  virtual void SetShieldEnergy(int32_t value) = 0;
+  // Both values, or neither.
+  virtual void Set(const ShipsAndShield& values) = 0;
   virtual void UpdateFile() = 0;
 };
 
@@ -41,8 +38,8 @@ class OptionsForm {
   void SetShipsPosition(int32_t value) { ships_ = kShipsRange.Clamp(value); }
   void SetShieldPosition(int32_t value) { shield_ = kShieldRange.Clamp(value); }
 
-  // The end of the dialog. With OK: writes ships, then shield, then flushes the file. Any other result
-  // writes nothing. A write the store refuses passes to the caller; the writes before it stay written.
+  // The end of the dialog. With OK: writes ships and shield in one write, then flushes the file. Any
+  // other result writes nothing. A write the store refuses passes to the caller, with nothing written.
   DialogResult Close(DialogResult result);
 
  private:

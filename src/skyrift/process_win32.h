@@ -8,12 +8,14 @@
 
 namespace norvello {
 
-// The process start of Windows. The program gets no command line but its own name, no handle of this
-// program, no console (DETACHED_PROCESS) and this program's environment.
+// The process start of Windows. The program gets a command line of its own name (quoted) and the
+// arguments, which are plain words such as "/s" (no spaces or quotes), no handle of this program, no console
+// (DETACHED_PROCESS) and this program's environment.
 class CreateProcessStarter final : public ProcessStarter {
  public:
   std::unique_ptr<StartedProcess> Start(const std::filesystem::path& program,
-                                        const std::filesystem::path& working_folder) override;
+                                        const std::filesystem::path& working_folder,
+                                        const std::vector<std::string>& arguments) override;
 };
 
 // The process of a CreateProcessStarter: its process and thread handles, closed (thread first) once the end
@@ -28,6 +30,7 @@ class CreatedProcess final : public StartedProcess {
 
   // Asks with a timeout of 0 whether the process has ended.
   bool HasEnded() override;
+  int ExitCode() const override { return exit_code_; }
   unsigned long Id() const { return id_; }
 
  private:
@@ -37,6 +40,7 @@ class CreatedProcess final : public StartedProcess {
   void* thread_;
   unsigned long id_;
   bool ended_ = false;
+  int exit_code_ = 0;
 };
 
 }  // namespace norvello

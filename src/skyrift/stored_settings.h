@@ -11,8 +11,7 @@ class StoredSettings final : public SettingsAccess {
   explicit StoredSettings(SettingsStore& store) : store_(store) {}
   int32_t GetShipsNumber() override { return store_.GetShipsNumber(); }
   int32_t GetShieldEnergy() override { return store_.GetShieldEnergy(); }
-  void SetShipsNumber(int32_t value) override { store_.SetShipsNumber(value); }
-  void SetShieldEnergy(int32_t value) override { store_.SetShieldEnergy(value); }
+  void Set(const ShipsAndShield& values) override { store_.Set(values); }
   void UpdateFile() override { store_.UpdateFile(); }
 
  private:

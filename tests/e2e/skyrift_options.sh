@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Skyrift's options dialog on a private X server: OK saves (clamped, or as moved), Cancel, Esc and the close
 # box leave the settings file byte for byte, a refused write is reported and ends Skyrift with an error,
-# and without a display "/c:" ends with one line on standard error.
+# without a display "/c:" ends with one line on standard error, nothing but a save makes the settings
+# folder, and without a home a save says that it cannot find where to save.
 # Usage: skyrift_options.sh SKYRIFT PROBE SCREENSHOT_DIR (PROBE: korvane_probe, which can play the window manager)
 set -uo pipefail
 SKYRIFT=$1
@@ -21,14 +22,15 @@ rc=$?
 [ "$rc" = 1 ] || fail "/c: without a display: exit code $rc, expected 1"
 [ -z "$out" ] || fail "/c: without a display wrote to standard output: $out"
 [ "$(wc -l <"$WORK/err")" = 1 ] || fail "/c: without a display: not one line on standard error: $(cat "$WORK/err")"
-[ -d "$(dirname "$SETTINGS")" ] || fail "the settings folder was not created"
+[ ! -e "$XDG_CONFIG_HOME" ] || fail "the run without a display made $(find "$XDG_CONFIG_HOME")"
 echo "ok: without a display: $(cat "$WORK/err")"
 
 start_xvfb 1024x768x24 || fail "no X server"
 
 # open_dialog ARGUMENT: starts Skyrift, sets SKY (its pid) and WIN (the dialog), and gives it the focus.
+SKYRIFT_ENV=
 open_dialog() {
-  "$SKYRIFT" "$1" 2>>"$WORK/err" &
+  $SKYRIFT_ENV "$SKYRIFT" "$1" 2>>"$WORK/err" &
   SKY=$!
   WIN=$(find_window "Skyrift Options" 300) ||
     fail "no dialog for $1 ($(kill -0 "$SKY" 2>/dev/null && echo "Skyrift still runs" || echo "Skyrift has ended"))"
@@ -47,7 +49,13 @@ close_with() {
   [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE after $*"
 }
 
-write_settings() { printf "$1" >"$SETTINGS"; }
+write_settings() { mkdir -p "$(dirname "$SETTINGS")" && printf "$1" >"$SETTINGS"; }
+
+# A cancelled dialog makes nothing on the disk; OK's save is what makes the folder.
+open_dialog /c:
+close_with Escape
+[ ! -e "$XDG_CONFIG_HOME" ] || fail "a cancelled dialog made $(find "$XDG_CONFIG_HOME")"
+echo "ok: a cancelled dialog makes nothing"
 
 expect_settings() {
   local want
@@ -55,6 +63,21 @@ expect_settings() {
   [ "$(cat "$SETTINGS")" = "$want" ] || fail "$2: settings file is <$(cat "$SETTINGS")>, expected <$want>"
   echo "ok: $2"
 }
+
+# Without a home the dialog shows 4 and 4; OK says that it cannot find where to save and writes nothing.
+: >"$WORK/err"
+SKYRIFT_ENV="env -u HOME -u XDG_CONFIG_HOME"
+open_dialog /c:
+SKYRIFT_ENV=
+xdotool key --clearmodifiers Return
+box=$(find_window Skyrift) || fail "no error box for a save without a home"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_exit "$SKY" 150 || fail "Skyrift did not end after the error"
+[ "$EXIT_CODE" != 0 ] || fail "Skyrift ended with 0 after a save without a home"
+grep -q "Cannot find where to save the settings" "$WORK/err" || fail "the error does not say why: $(cat "$WORK/err")"
+echo "ok: a save without a home says so and ends Skyrift with $EXIT_CODE: $(cat "$WORK/err")"
 
 # Enter without touching the sliders: stored values out of range come back as the nearer ends.
 write_settings '[Phisics]\nShipsNumber=50\nShieldEnergy=0\n'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installed pair on a private X server: "/s" through the link bin/skyrift starts Korvane from
+# The installed pair on a private X server: "/s" through the link bin/skyrift starts Korvane "/s" from
 # libexec/skyrift/Skyrift/ (its window appears) and a key press ends both programs; with Korvane's file
-# missing Skyrift ends silently after its pause; a command that does nothing still opens the settings store.
+# missing Skyrift says so after its pause and ends with 1; a Korvane that fails makes Skyrift end with its
+# code; neither "/s" nor a command that does nothing makes the settings folder.
 # Usage: skyrift_saver.sh BUILD_DIR
 set -uo pipefail
 BUILD=$1
@@ -45,9 +46,9 @@ done
   fail "Skyrift started $(readlink "/proc/$korvane/exe")"
 [ "$(readlink "/proc/$korvane/cwd")" = "$(readlink -f "$home/Skyrift")" ] ||
   fail "Korvane runs in $(readlink "/proc/$korvane/cwd")"
-[ "$(tr '\0' '\n' <"/proc/$korvane/cmdline" | wc -l)" = 1 ] ||
-  fail "Korvane got arguments: $(tr '\0' ' ' <"/proc/$korvane/cmdline")"
-echo "ok: Korvane started in $(readlink "/proc/$korvane/cwd") without arguments"
+[ "$(tr '\0' '\n' <"/proc/$korvane/cmdline" | tail -n +2)" = /s ] ||
+  fail "Korvane got the arguments: $(tr '\0' ' ' <"/proc/$korvane/cmdline")"
+echo "ok: Korvane started in $(readlink "/proc/$korvane/cwd") with the single argument /s"
 
 window=
 for _ in $(seq 150); do
@@ -72,7 +73,7 @@ wait_exit "$SKY" 150 || fail "Skyrift did not end after a key press in Korvane"
 kill -0 "$korvane" 2>/dev/null && fail "Korvane still runs after Skyrift ended"
 echo "ok: a key press ended Korvane and Skyrift"
 
-# Korvane's file missing: nothing shown, the end after the pause, exit code 0.
+# Korvane's file missing: nothing shown, the end after the pause with one line naming the file, exit code 1.
 mkdir -p "$WORK/lone/Skyrift"
 cp "$prefix/bin/skyrift" "$WORK/lone/skyrift"
 rm -rf "$XDG_CONFIG_HOME"
@@ -80,16 +81,43 @@ start=$(date +%s%N)
 "$WORK/lone/skyrift" /s >"$WORK/out" 2>"$WORK/err"
 rc=$?
 elapsed=$((($(date +%s%N) - start) / 1000000))
-[ "$rc" = 0 ] || fail "without Korvane Skyrift ended with $rc"
-[ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "without Korvane Skyrift said: $(cat "$WORK/out" "$WORK/err")"
+[ "$rc" = 1 ] || fail "without Korvane Skyrift ended with $rc"
+[ ! -s "$WORK/out" ] || fail "without Korvane Skyrift wrote to its output: $(cat "$WORK/out")"
+[ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "^skyrift: cannot start $WORK/lone/Skyrift/Korvane: " "$WORK/err" ||
+  fail "without Korvane Skyrift said: $(cat "$WORK/err")"
 [ "$elapsed" -ge 900 ] || fail "without Korvane Skyrift ended after $elapsed ms, before its pause"
 [ -z "$(visible_windows)" ] || fail "a window was left on the screen"
-[ -d "$XDG_CONFIG_HOME/Norvello/Skyrift" ] || fail "the /s run did not open the settings store"
-echo "ok: without Korvane Skyrift ended silently after $elapsed ms"
+[ ! -e "$XDG_CONFIG_HOME" ] || fail "the /s run made $(find "$XDG_CONFIG_HOME")"
+echo "ok: without Korvane Skyrift said \"$(cat "$WORK/err")\" after $elapsed ms and ended with 1"
 
-# A command that does nothing ends at once, but still opens the store.
+# A Korvane that fails at once (here: no display) makes Skyrift end with its code; its message is its own.
+DISPLAY=:99999 "$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err"
+rc=$?
+[ "$rc" = 1 ] || fail "with a Korvane that failed Skyrift ended with $rc: $(cat "$WORK/err")"
+grep -q '^Korvane: ' "$WORK/err" || fail "Korvane said nothing of its failure: $(cat "$WORK/err")"
+grep -q '^skyrift: ' "$WORK/err" && fail "Skyrift added to Korvane's report: $(cat "$WORK/err")"
+echo "ok: a Korvane that failed (\"$(head -n 1 "$WORK/err")\") made Skyrift end with 1"
+
+# A command that does nothing ends at once and makes nothing on the disk.
 rm -rf "$XDG_CONFIG_HOME"
 "$prefix/bin/skyrift" /p 1234 >"$WORK/out" 2>"$WORK/err" || fail "/p 1234 ended with $?"
 [ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "/p 1234 said: $(cat "$WORK/out" "$WORK/err")"
-[ -d "$XDG_CONFIG_HOME/Norvello/Skyrift" ] || fail "the /p run did not open the settings store"
-echo "ok: /p 1234 does nothing but open the settings store"
+[ ! -e "$XDG_CONFIG_HOME" ] || fail "the /p run made $(find "$XDG_CONFIG_HOME")"
+echo "ok: /p 1234 does nothing and makes nothing"
+
+# Without a home the settings read as missing: /p and /s work all the same.
+env -u HOME -u XDG_CONFIG_HOME "$prefix/bin/skyrift" /p 1234 >"$WORK/out" 2>"$WORK/err" ||
+  fail "/p 1234 without a home ended with $?: $(cat "$WORK/err")"
+env -u HOME -u XDG_CONFIG_HOME "$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err" &
+SKY=$!
+window=
+for _ in $(seq 150); do
+  window=$(visible_windows | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "without a home Korvane's window did not appear: $(cat "$WORK/err")"
+xdotool key space || fail "xdotool key"
+wait_exit "$SKY" 150 || fail "Skyrift without a home did not end after a key press"
+[ "$EXIT_CODE" = 0 ] || fail "Skyrift without a home ended with $EXIT_CODE: $(cat "$WORK/err")"
+echo "ok: without HOME and XDG_CONFIG_HOME /p 1234 and /s work"

@@ -117,13 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out << text;
   }
   IniFile ini(file);
+  // A UTF-16 file is text of another form: it is held to reading back what is written, in its own form.
+  const std::string mark = text.substr(0, 2);
+  const bool utf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
   const bool readable = text.find('\0') == std::string::npos && text.size() <= IniFile::kMaxFileSize;
   const std::string read = ini.ReadString(section, key, "\n");  // no value can be a line end
-  Require(read == (readable ? old_value.value_or("\n") : "\n"), "the file reads otherwise than its text");
+  Require(utf16 || read == (readable ? old_value.value_or("\n") : "\n"),
+          "the file reads otherwise than its text");
   try {
     ini.WriteString(section, key, value);
-    Require(valid && readable, "a write went through that should have been refused");
+    Require(valid && (readable || utf16), "a write went through that should have been refused");
     Require(ini.ReadString(section, key, "\n") == Trimmed(value), "the written value does not read back");
+    if (utf16) {
+      std::ifstream written(file, std::ios::binary);
+      char start[2] = {};
+      written.read(start, 2);
+      Require(std::string(start, 2) == mark, "a UTF-16 file lost its byte-order mark");
+    }
   } catch (const std::invalid_argument&) {
     Require(!valid, "the file refused an entry that the text took");
   } catch (const IniFileError&) {

@@ -75,8 +75,10 @@ rm -r "$XDG_CONFIG_HOME/Norvello"
 expect 0 1 "$korvane" --headless --size 64x48 --ticks 2
 grep -q "seed [0-9]" "$tmp/err" || fail "no seed reported: $(cat "$tmp/err")"
 
-# No settings folder: the store cannot be read, the show does not start.
-expect 1 1 env -u HOME XDG_CONFIG_HOME= "$korvane" --headless --size 64x48 --ticks 2 --seed 1
+# No settings folder: the settings read as missing (4 and 4), and ships given on the command line fly.
+expect 0 0 env -u HOME XDG_CONFIG_HOME= "$korvane" --headless --size 64x48 --ticks 2 --seed 1
+expect 0 0 env -u HOME -u XDG_CONFIG_HOME "$korvane" --headless --size 64x48 --ticks 2 --seed 1 --ships 7 --shield 3 --trace "$tmp/nohome.jsonl"
+[ -s "$tmp/nohome.jsonl" ] || fail "no trace of the show without a home"
 
 # A program without its frame files ends at the set-up tick and names the first one.
 mkdir "$tmp/alone"

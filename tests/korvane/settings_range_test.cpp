@@ -18,13 +18,11 @@ TEST(SettingsRangeTest, ValuesInRangeStayAsGivenWithoutANote) {
   const struct {
     int32_t ships, shield;
   } cases[] = {
-      {4, 4},     {2, 1},          {20, 20},          {50, 0},          {500, 1'000'000},
-      {0, -1},    {-3, -1'000'000}, {kMin, 7},         {1, 1},
+      {4, 4}, {2, 1}, {20, 20}, {50, 0}, {500, 1'000'000}, {0, -1}, {-3, -1'000'000}, {kMin, 7}, {1, 1},
   };
   for (const auto& c : cases) {
-    const KeptSettings kept = KeepInRange(c.ships, c.shield);
-    EXPECT_EQ(kept.ships, c.ships);
-    EXPECT_EQ(kept.shield, c.shield);
+    const KeptSettings kept = KeepInRange({c.ships, c.shield});
+    EXPECT_EQ(kept.values, (ShipsAndShield{c.ships, c.shield}));
     EXPECT_TRUE(kept.notes.empty()) << c.ships << ", " << c.shield << ": " << kept.notes.front();
   }
 }
@@ -39,14 +37,17 @@ TEST(SettingsRangeTest, ValuesOutOfRangeBecomeTheLimitWithOneNoteEach) {
       {99'999'999, 4, 500, 4, {"99999999 ships are more than a show can fly; flying 500"}},
       {4, kMin, 4, -1'000'000, {"a shield energy of -2147483648 is out of range; using -1000000"}},
       {4, 1'000'001, 4, 1'000'000, {"a shield energy of 1000001 is out of range; using 1000000"}},
-      {kMax, kMax, 500, 1'000'000,
+      {kMax,
+       kMax,
+       500,
+       1'000'000,
        {"2147483647 ships are more than a show can fly; flying 500",
         "a shield energy of 2147483647 is out of range; using 1000000"}},
   };
   for (const auto& c : cases) {
-    const KeptSettings kept = KeepInRange(c.ships, c.shield);
-    EXPECT_EQ(kept.ships, c.kept_ships) << c.ships;
-    EXPECT_EQ(kept.shield, c.kept_shield) << c.shield;
+    const KeptSettings kept = KeepInRange({c.ships, c.shield});
+    EXPECT_EQ(kept.values.ships, c.kept_ships) << c.ships;
+    EXPECT_EQ(kept.values.shield, c.kept_shield) << c.shield;
     EXPECT_EQ(kept.notes, c.notes);
   }
 }

@@ -127,6 +127,49 @@ TEST_F(IniFileTest, AFileThatIsNotOursToRewriteIsKept) {
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
 }
 
+// The text as UTF-16 with its byte-order mark, from ASCII text.
+std::string Utf16(const std::string& ascii, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : ascii) {
+    bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInItsOwnEncoding) {
+  // As Notepad saves "Unicode": the mark, CR LF line ends, a comment of the user's.
+  for (const bool little_endian : {true, false}) {
+    SCOPED_TRACE(little_endian ? "little-endian" : "big-endian");
+    WriteBytes(File(), Utf16("; mine\r\n[Phisics]\r\nShipsNumber=12\r\nShieldEnergy=5\r\n", little_endian));
+    IniFile ini(File());
+    EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 12);
+    EXPECT_EQ(ini.ReadInteger("Phisics", "ShieldEnergy", 4), 5);
+    ini.WriteStrings({{"Phisics", "ShipsNumber", "7"}, {"Phisics", "Colour", "red"}});
+    EXPECT_EQ(
+        ReadBytes(File()),
+        Utf16("; mine\r\n[Phisics]\r\nShipsNumber=7\r\nShieldEnergy=5\r\nColour=red\r\n", little_endian));
+  }
+}
+
+TEST_F(IniFileTest, BrokenUtf16ReadsAsDefaultsAndIsNotRewritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"odd byte count", Utf16("[Phisics]\r\nShipsNumber=12\r\n", true) + "\n"},
+      {"lone surrogate", Utf16("[Phisics]\r\nShipsNumber=12\r\n", false) + std::string("\xD8\x3D", 2)},
+      {"NUL character", Utf16("[Phisics]\r\nShipsNumber=12\r\n", true) + std::string(2, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(File(), c.bytes);
+    EXPECT_EQ(IniFile(File()).ReadInteger("Phisics", "ShipsNumber", 4), 4);
+    const std::string message = Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
+    EXPECT_NE(message.find(File().string()), std::string::npos) << message;
+    EXPECT_TRUE(ReadBytes(File()) == c.bytes);
+  }
+}
+
 TEST_F(IniFileTest, AWriteIntoAFolderThatCannotHoldFilesIsRefused) {
   WriteBytes(dir_.path() / "plain", "x");
   const auto file = dir_.path() / "plain" / "Skyrift.ini";

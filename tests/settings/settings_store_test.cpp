@@ -17,16 +17,20 @@ using testing::ReadBytes;
 using testing::SettingsStoreTest;
 using testing::WriteBytes;
 
-TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndTheFolderExists) {
-  const SettingsStore store(app_data_.path());
+TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndNothingIsMadeUntilAWrite) {
+  SettingsStore store(app_data_.path());
   EXPECT_EQ(store.FileName(), File());
   EXPECT_EQ(store.GetShipsNumber(), 4);
   EXPECT_EQ(store.GetShieldEnergy(), 4);
-  EXPECT_TRUE(std::filesystem::is_directory(Folder()));
-  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_EQ(store.Get(), (ShipsAndShield{4, 4}));
+  store.UpdateFile();
+  EXPECT_EQ(Listing(app_data_.path()), std::vector<std::string>{});
+  store.Set({6, 7});
+  EXPECT_EQ(ReadBytes(File()), NewFileText("[Phisics]\nShipsNumber=6\nShieldEnergy=7\n"));
 }
 
 TEST_F(SettingsStoreTest, KeysUnderAnotherSectionAreNotRead) {
+  std::filesystem::create_directories(Folder());
   const SettingsStore store(app_data_.path());
   WriteBytes(File(), "[Physics]\nShipsNumber=12\nShieldEnergy=13\n[Phisics2]\nShipsNumber=14\n");
   EXPECT_EQ(store.GetShipsNumber(), 4);
@@ -34,6 +38,7 @@ TEST_F(SettingsStoreTest, KeysUnderAnotherSectionAreNotRead) {
 }
 
 TEST_F(SettingsStoreTest, ValuesAreReadAsTheyStandOrAsFour) {
+  std::filesystem::create_directories(Folder());
   const SettingsStore store(app_data_.path());
   const struct {
     const char* text;
@@ -49,6 +54,7 @@ TEST_F(SettingsStoreTest, ValuesAreReadAsTheyStandOrAsFour) {
 }
 
 TEST_F(SettingsStoreTest, EveryReadGoesToTheFile) {
+  std::filesystem::create_directories(Folder());
   const SettingsStore store(app_data_.path());
   EXPECT_EQ(store.GetShipsNumber(), 4);
   WriteBytes(File(), "[Phisics]\nShipsNumber=9\n");
@@ -75,6 +81,7 @@ TEST_F(SettingsStoreTest, WhatOneStoreWritesAnotherReads) {
 }
 
 TEST_F(SettingsStoreTest, AWriteKeepsWhatOtherProgramsPutInTheFile) {
+  std::filesystem::create_directories(Folder());
   SettingsStore store(app_data_.path());
   WriteBytes(File(),
              "; shared\r\n[Phisics]\r\nShieldEnergy = 3\r\nColour=red\r\n\r\n[Other]\r\nShipsNumber=1\r\n");

@@ -15,10 +15,12 @@ using testing::ReadBytes;
 using testing::SettingsStoreTest;
 
 TEST(SettingsStorePlace, TheCurrentUsersFileIsInTheRoamingApplicationData) {
-  const SettingsStore store = SettingsStore::ForCurrentUser();
   const fs::path folder = SpecialFolderPath(CSIDL_APPDATA) / "Norvello" / "Skyrift";
+  const bool there_before = fs::exists(folder);
+  const SettingsStore store = SettingsStore::ForCurrentUser();
   EXPECT_EQ(store.FileName(), folder / "Skyrift.ini");
-  EXPECT_TRUE(fs::is_directory(folder));
+  // Opening makes nothing: the folder waits for a write.
+  EXPECT_EQ(fs::exists(folder), there_before);
 }
 
 TEST_F(SettingsStoreTest, AUserNameThatIsNotAsciiKeepsTheSettings) {

@@ -3,6 +3,7 @@
 // would be:
 //   fd       holds a descriptor number of the test's; the report tells whether it is open here
 //   release  the program ends once this file exists (at most 10 s)
+//   exit     holds the exit code to end with (else 0)
 //   report   written at the start: the working folder, the arguments, the descriptor
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,10 +27,13 @@ int main(int argc, char** argv) {
     out << "cwd=" << std::filesystem::current_path().string() << "\n";
     out << "argc=" << argc << "\n";
     out << "argv0=" << argv[0] << "\n";
+    out << "argv1=" << (argc > 1 ? argv[1] : "") << "\n";
     out << "fd=" << fd_state << "\n";
   }
   for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release"); ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return 0;
+  int exit_code = 0;
+  std::ifstream("exit") >> exit_code;
+  return exit_code;
 }

@@ -4,6 +4,7 @@
 //   handle   holds a handle value of the test's, open on a file that holds "inherited"; the report tells
 //            whether that handle reads it here
 //   release  the program ends once this file exists (at most 10 s)
+//   exit     holds the exit code to end with (else 0)
 //   report   written at the start: the working folder, the command line, the handle
 #include <windows.h>
 
@@ -47,11 +48,14 @@ int main() {
     out << "cwd=" << Utf8(std::filesystem::current_path().wstring()) << "\n";
     out << "argc=" << argc << "\n";
     out << "argv0=" << (argc > 0 ? Utf8(argv[0]) : std::string()) << "\n";
+    out << "argv1=" << (argc > 1 ? Utf8(argv[1]) : std::string()) << "\n";
     out << "handle=" << handle_state << "\n";
   }
   ::LocalFree(argv);
   for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release"); ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return 0;
+  int exit_code = 0;
+  std::ifstream("exit") >> exit_code;
+  return exit_code;
 }

@@ -26,8 +26,9 @@ class RecordingSettings final : public SettingsAccess {
   RecordingSettings(int32_t ships, int32_t shield) : ships_(ships), shield_(shield) {}
   int32_t GetShipsNumber() override { return Record("get ships"), ships_; }
   int32_t GetShieldEnergy() override { return Record("get shield"), shield_; }
-  void SetShipsNumber(int32_t value) override { Record("set ships " + std::to_string(value)); }
-  void SetShieldEnergy(int32_t value) override { Record("set shield " + std::to_string(value)); }
+  void Set(const ShipsAndShield& values) override {
+    Record("set " + std::to_string(values.ships) + " ships, shield " + std::to_string(values.shield));
+  }
   void UpdateFile() override { Record("update"); }
 
   std::vector<std::string> calls;
@@ -60,13 +61,13 @@ TEST(OptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
   }
 }
 
-TEST(OptionsForm, OkWritesShipsThenShieldThenFlushes) {
+TEST(OptionsForm, OkWritesShipsAndShieldTogetherThenFlushes) {
   RecordingSettings settings(50, 0);
   OptionsForm form(settings);
   settings.calls.clear();
   EXPECT_EQ(form.Close(DialogResult::kOk), DialogResult::kOk);
   // Untouched sliders still write their clamped positions.
-  EXPECT_EQ(settings.calls, (std::vector<std::string>{"set ships 20", "set shield 1", "update"}));
+  EXPECT_EQ(settings.calls, (std::vector<std::string>{"set 20 ships, shield 1", "update"}));
 
   RecordingSettings moved(4, 4);
   OptionsForm moved_form(moved);
@@ -74,7 +75,7 @@ TEST(OptionsForm, OkWritesShipsThenShieldThenFlushes) {
   moved_form.SetShieldPosition(99);  // a slider never leaves its range
   moved.calls.clear();
   moved_form.Close(DialogResult::kOk);
-  EXPECT_EQ(moved.calls, (std::vector<std::string>{"set ships 13", "set shield 20", "update"}));
+  EXPECT_EQ(moved.calls, (std::vector<std::string>{"set 13 ships, shield 20", "update"}));
 }
 
 TEST(OptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
@@ -94,9 +95,8 @@ TEST(OptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {
     const char* refused;
     std::vector<std::string> calls;
   } cases[] = {
-      {"set ships", {"set ships 4"}},
-      {"set shield", {"set ships 4", "set shield 4"}},
-      {"update", {"set ships 4", "set shield 4", "update"}},
+      {"set", {"set 4 ships, shield 4"}},
+      {"update", {"set 4 ships, shield 4", "update"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refused);
@@ -172,6 +172,21 @@ TEST_F(StoredOptionsTest, ARefusedWriteNamesTheFileAndLeavesItIntact) {
     EXPECT_NE(std::string(error.what()).find(File().string()), std::string::npos) << error.what();
   }
   EXPECT_EQ(Read(), text);
+}
+
+TEST_F(StoredOptionsTest, ASaveThatWouldOverfillTheFileWritesNeitherValue) {
+  // A comment fills the file so that the ships key still fits and the shield key would not.
+  const std::string head = "[Phisics]\nShipsNumber=9\n;";
+  const std::string text = head + std::string(IniFile::kMaxFileSize - head.size() - 3, 'x') + "\n";
+  Write(text);
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
+  form.SetShipsPosition(12);
+  EXPECT_THROW(form.Close(DialogResult::kOk), IniFileError);
+  // Compared whole, shown only by its start: the file is a mebibyte.
+  const std::string after = Read();
+  EXPECT_TRUE(after == text) << after.substr(0, 40);
 }
 
 }  // namespace

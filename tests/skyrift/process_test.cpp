@@ -57,7 +57,7 @@ class KorvaneFolderTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForItsEnd) {
+TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithTheShowsArgumentAndWaitsForItsEnd) {
   // A descriptor of ours that Korvane must not inherit.
   const int ours = open("/dev/null", O_RDONLY);
   ASSERT_GE(ours, 0);
@@ -75,22 +75,35 @@ TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForIts
   };
   services.show_options = [] { FAIL() << "no dialog for /s"; };
   Launcher launcher(std::move(services));
-  launcher.Run({"/S"});
+  EXPECT_EQ(launcher.Run({"/S"}), 0);
   close(ours);
 
   EXPECT_GE(polls, 1);
   EXPECT_TRUE(NoChildLeft());
   const auto report = ReadReport(Report());
   EXPECT_EQ(report.at("cwd"), (root_ / "Skyrift").string());
-  EXPECT_EQ(report.at("argc"), "1");
+  EXPECT_EQ(report.at("argc"), "2");
+  EXPECT_EQ(report.at("argv1"), "/s");
   EXPECT_EQ(report.at("argv0"), (root_ / "Skyrift" / "Korvane").string());
   EXPECT_EQ(report.at("fd"), "closed");
+}
+
+TEST_F(KorvaneFolderTest, GivesKorvanesExitCode) {
+  for (const int code : {0, 1, 3}) {
+    SCOPED_TRACE(code);
+    std::ofstream(root_ / "Skyrift" / "exit") << code << "\n";
+    Release();
+    SpawnStarter starter;
+    auto korvane = starter.Start(root_ / "Skyrift" / "Korvane", root_ / "Skyrift", {"/s"});
+    while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(korvane->ExitCode(), code);
+  }
 }
 
 TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {
   Release();
   SpawnStarter starter;
-  auto korvane = starter.Start(root_ / "Skyrift" / "Korvane", root_ / "Skyrift");
+  auto korvane = starter.Start(root_ / "Skyrift" / "Korvane", root_ / "Skyrift", {});
   ASSERT_NE(korvane, nullptr);
   const pid_t pid = dynamic_cast<SpawnedProcess&>(*korvane).Pid();
   while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -100,7 +113,7 @@ TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {
   EXPECT_EQ(ReadReport(Report()).at("cwd"), (root_ / "Skyrift").string());
 }
 
-TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
+TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedIsRefusedWithTheFileAndTheReason) {
   fs::create_directory(root_ / "Skyrift" / "folder");
   std::ofstream(root_ / "Skyrift" / "text") << "no program\n";
   fs::copy_file(root_ / "Skyrift" / "text", root_ / "Skyrift" / "script");
@@ -119,13 +132,23 @@ TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
   SpawnStarter starter;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program.string() + " in " + c.folder.string());
-    EXPECT_EQ(starter.Start(c.program, c.folder), nullptr);
+    try {
+      starter.Start(c.program, c.folder, {"/s"});
+      ADD_FAILURE() << "started";
+    } catch (const ProcessStartError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.program.filename().string()), std::string::npos) << message;
+      // The system's reason follows the file's name.
+      EXPECT_GT(message.size(),
+                message.find(c.program.filename().string()) + c.program.filename().string().size() + 2)
+          << message;
+    }
     EXPECT_TRUE(NoChildLeft());
   }
   EXPECT_FALSE(fs::exists(Report()));
 }
 
-TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
+TEST_F(KorvaneFolderTest, MissingKorvaneIsReportedAndEndsTheSaverWithOne) {
   fs::remove(root_ / "Skyrift" / "Korvane");
   SpawnStarter starter;
   std::vector<long> pauses;
@@ -134,9 +157,13 @@ TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
   services.starter = &starter;
   services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
   services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
+  std::vector<std::string> reports;
+  services.report_error = [&reports](const std::string& message) { reports.push_back(message); };
   Launcher launcher(std::move(services));
-  launcher.Run({});
+  EXPECT_EQ(launcher.Run({}), 1);
   EXPECT_EQ(pauses, std::vector<long>{1000});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Korvane"), std::string::npos) << reports[0];
   EXPECT_TRUE(NoChildLeft());
 }
 

@@ -54,7 +54,7 @@ class KorvaneFolderTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForItsEnd) {
+TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithTheShowsArgumentAndWaitsForItsEnd) {
   // A handle of ours, open to be inherited, that Korvane must not get.
   std::ofstream(root_ / "probe") << "inherited";
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -75,21 +75,34 @@ TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithoutArgumentsAndWaitsForIts
   };
   services.show_options = [] { FAIL() << "no dialog for /s"; };
   Launcher launcher(std::move(services));
-  launcher.Run({"/S"});
+  EXPECT_EQ(launcher.Run({"/S"}), 0);
   ::CloseHandle(ours);
 
   EXPECT_GE(polls, 1);
   const auto report = ReadReport(Report());
   EXPECT_TRUE(fs::equivalent(fs::u8path(report.at("cwd")), root_ / "Skyrift"));
-  EXPECT_EQ(report.at("argc"), "1");
+  EXPECT_EQ(report.at("argc"), "2");
+  EXPECT_EQ(report.at("argv1"), "/s");
   EXPECT_EQ(fs::u8path(report.at("argv0")), Korvane());
   EXPECT_EQ(report.at("handle"), "not inherited");
+}
+
+TEST_F(KorvaneFolderTest, GivesKorvanesExitCode) {
+  for (const int code : {0, 1, 3}) {
+    SCOPED_TRACE(code);
+    std::ofstream(root_ / "Skyrift" / "exit") << code << "\n";
+    Release();
+    CreateProcessStarter starter;
+    auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
+    while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(korvane->ExitCode(), code);
+  }
 }
 
 TEST_F(KorvaneFolderTest, ReportsTheEndOnce) {
   Release();
   CreateProcessStarter starter;
-  auto korvane = starter.Start(Korvane(), root_ / "Skyrift");
+  auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {});
   ASSERT_NE(korvane, nullptr);
   EXPECT_NE(dynamic_cast<CreatedProcess&>(*korvane).Id(), 0u);
   while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -139,7 +152,7 @@ TEST_F(HandlesTest, AProcessStillRunningIsLeftToRunAndItsHandlesClosed) {
   ::CloseHandle(watch);
 }
 
-TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
+TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedIsRefusedWithTheFileAndTheReason) {
   fs::create_directory(root_ / "Skyrift" / "folder.exe");
   std::ofstream(root_ / "Skyrift" / "text.exe") << "no program\r\n";
   const struct {
@@ -155,12 +168,22 @@ TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedGivesNoProcess) {
   CreateProcessStarter starter;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program.string() + " in " + c.folder.string());
-    EXPECT_EQ(starter.Start(c.program, c.folder), nullptr);
+    try {
+      starter.Start(c.program, c.folder, {"/s"});
+      ADD_FAILURE() << "started";
+    } catch (const ProcessStartError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.program.filename().string()), std::string::npos) << message;
+      // The system's reason follows the file's name.
+      EXPECT_GT(message.size(),
+                message.find(c.program.filename().string()) + c.program.filename().string().size() + 2)
+          << message;
+    }
   }
   EXPECT_FALSE(fs::exists(Report()));
 }
 
-TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
+TEST_F(KorvaneFolderTest, MissingKorvaneIsReportedAndEndsTheSaverWithOne) {
   fs::remove(Korvane());
   CreateProcessStarter starter;
   std::vector<long> pauses;
@@ -169,9 +192,13 @@ TEST_F(KorvaneFolderTest, MissingKorvaneEndsTheSaverWithoutStartingAnything) {
   services.starter = &starter;
   services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
   services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
+  std::vector<std::string> reports;
+  services.report_error = [&reports](const std::string& message) { reports.push_back(message); };
   Launcher launcher(std::move(services));
-  launcher.Run({});
+  EXPECT_EQ(launcher.Run({}), 1);
   EXPECT_EQ(pauses, std::vector<long>{1000});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Korvane"), std::string::npos) << reports[0];
   EXPECT_FALSE(fs::exists(Report()));
 }
 

@@ -1,7 +1,8 @@
-// Skyrift.scr, the screen saver that Windows runs: "/s" or no argument starts Korvane from the folder
-// "Skyrift" beside this file and waits for it; "/c:N" shows the options dialog over window N; "/p N" (the
-// preview) and anything else do nothing.
+// Skyrift.scr, the screen saver that Windows runs: "/s" or no argument starts Korvane ("/s") from the
+// folder "Skyrift" beside this file, waits for it and ends with its exit code; "/c:N" shows the options
+// dialog over window N; "/p N" (the preview) and anything else do nothing.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <charconv>
@@ -88,9 +89,11 @@ int RunSkyrift() {
       throw;
     }
   };
+  services.report_error = [](const std::string& message) {
+    ShowErrorMessage(nullptr, "Skyrift could not start the show.", message);
+  };
   Launcher launcher(std::move(services));
-  launcher.Run(arguments);
-  return 0;
+  return launcher.Run(arguments);
 }
 
 }  // namespace
