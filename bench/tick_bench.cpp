@@ -26,7 +26,7 @@ std::unique_ptr<Show> WarmShow(int32_t w, int32_t h, int32_t ships, bool full, i
   auto show = std::make_unique<Show>(s);
   show->Start(BuiltInDesktop(w, h), 2026, scale);
   for (int i = 0; i < kWarmUpTicks; ++i) show->Tick();
-  show->world().Damage.FullRedraw = full;
+  show->world().Dirty.FullRedraw = full;
   return show;
 }
 

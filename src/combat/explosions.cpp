@@ -15,14 +15,14 @@ constexpr int32_t kCraterSize = 48;
 void StampCrater(World& w, const Explosion& e, int32_t k) {
   OrRectScaled(w.Background, e.X + 8, e.Y + 8, w.CraterStrip,
                Rect{kCraterSize * k, 0, kCraterSize * k + kCraterSize, kCraterSize}, w.Scale);
-  w.Damage.Stamped(ScaleRect({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize}, w.Scale));
+  w.Dirty.Stamped(ScaleRect({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize}, w.Scale));
 }
 
 // Whether the back buffer needs frame `e` ORed in over its whole rectangle: on the first tick of a frame,
 // and whenever the back buffer does not keep frames between ticks. Otherwise it holds this frame from
 // the last tick, except where it was restored.
 bool WholeFrame(const World& w, const Explosion& e) {
-  return e.Timer % 10 == 9 || !w.Busy || w.Damage.FullRedraw;
+  return e.Timer % 10 == 9 || !w.Busy || w.Dirty.FullRedraw;
 }
 
 Rect FrameFrom(int32_t frame) {
@@ -36,7 +36,7 @@ Rect FrameScreen(const World& w, const Explosion& e) {
 // A frame shows while Timer / 10 stays the same, the timer falling by one a tick: from Timer % 10 == 9
 // down to Timer % 10 == 0.
 void NoteFrameDrawn(World& w, const Explosion& e) {
-  w.Damage.DrewRepeated(FrameScreen(w, e), e.Timer % 10 == 9, e.Timer % 10 == 0);
+  w.Dirty.DrewRepeated(FrameScreen(w, e), e.Timer % 10 == 9, e.Timer % 10 == 0);
 }
 
 int32_t FrameOf(const Explosion& e) {
@@ -49,7 +49,7 @@ void DrawExplosionFrame(World& w, const Explosion& e) {
   if (WholeFrame(w, e)) {
     OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip, from, w.Scale);
   } else {
-    for (const Rect& r : w.Damage.Restored)
+    for (const Rect& r : w.Dirty.Restored)
       if (!Intersect(r, screen).Empty())
         OrRectScaled(w.BackBuffer, e.X, e.Y, w.ExplosionStrip, from, w.Scale, r);
   }
@@ -83,7 +83,7 @@ void DrawExplosionsCombined(World& w) {
     if (WholeFrame(w, *e)) {
       need = screen;
     } else {
-      for (const Rect& r : w.Damage.Restored) {
+      for (const Rect& r : w.Dirty.Restored) {
         const Rect part = Intersect(r, screen);
         if (part.Empty()) continue;
         need = need.Empty() ? part : Union(need, part);

@@ -26,7 +26,7 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
 // was stamped; everywhere else the back buffer equals the background already, or the background with
 // explosion frames that this frame ORs in again unchanged.
 void StartFrame(World& w) {
-  FrameDamage& d = w.Damage;
+  DirtyTiles& d = w.Dirty;
   if (d.FullRedraw) {
     CopyFullFrame(w.BackBuffer, w.Background, w.ScreenRect);
     return;
@@ -45,7 +45,7 @@ void StartFrame(World& w) {
 
 // The finished frame becomes visible in one step; Shown tells the window what to present.
 void ShowFrame(World& w) {
-  FrameDamage& d = w.Damage;
+  DirtyTiles& d = w.Dirty;
   if (d.FullRedraw) {
     CopyFullFrame(w.Visible, w.BackBuffer, w.ScreenRect);
     d.Shown.assign(1, w.ScreenRect);
@@ -89,7 +89,7 @@ void DrawingTick(World& w) {
     DrawFires(w);
   } catch (...) {
     // The back buffer holds part of a frame: the next one starts from the whole background.
-    w.Damage.Restore.MarkAll();
+    w.Dirty.Restore.MarkAll();
     throw;
   }
   ShowFrame(w);

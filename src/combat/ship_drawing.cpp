@@ -22,7 +22,7 @@ void DrawExhaust(World& w, const Ship& s) {
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
     PutBlock(w.BackBuffer, x, y, kExhaust, w.Scale);
-    w.Damage.Drew(ScaleRect({x, y, x + 1, y + 1}, w.Scale));
+    w.Dirty.Drew(ScaleRect({x, y, x + 1, y + 1}, w.Scale));
   }
 }
 
@@ -41,7 +41,7 @@ void DrawShip(World& w, const Ship& s) {
   const int32_t sy = 32 * (f / 10) + 128 * s.Level;
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
   DrawSpriteMirrored(w.BackBuffer, px, py, w.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, w.Scale);
-  w.Damage.Drew(ScaleRect({px, py, px + 32, py + 32}, w.Scale));
+  w.Dirty.Drew(ScaleRect({px, py, px + 32, py + 32}, w.Scale));
   DrawExhaust(w, s);
 }
 

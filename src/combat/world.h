@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "combat/damage.h"
+#include "combat/dirty_tiles.h"
 #include "combat/scaled_drawing.h"
 #include "common/image.h"
 #include "common/random.h"
@@ -88,7 +88,7 @@ struct World {
   Image CraterStrip;  // craters, 48 x 48 side by side
 
   // What a drawing tick copies between the layers: the whole ScreenRect, or only what changed.
-  FrameDamage Damage;
+  DirtyTiles Dirty;
 
   // Scratch of DrawExplosions at a scale above 1, kept so a tick allocates nothing: the tick's explosion
   // frames ORed together in world pixels, the tiles where that goes into the back buffer, and rectangles.

@@ -13,7 +13,7 @@ Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng
   world_.ExpFrameCount = world_.ShipsNumber * 10;
   world_.ShipsNumber = settings_.ships;
   world_.ShieldEnergy = settings_.shield;
-  world_.Damage.FullRedraw = settings_.full_redraw;
+  world_.Dirty.FullRedraw = settings_.full_redraw;
 }
 
 void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
@@ -39,11 +39,11 @@ void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
   LightenWhite(world_.Background);
   rng_.Reseed(seed);
   PrepareSpriteImages(world_);
-  world_.Damage.Shown.clear();
+  world_.Dirty.Shown.clear();
 }
 
 void Show::Tick() {
-  world_.Damage.Shown.clear();
+  world_.Dirty.Shown.clear();
   if (setup_error_) std::rethrow_exception(setup_error_);
   const bool setup = world_.FrameNo == 0;
   try {

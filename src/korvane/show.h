@@ -53,7 +53,7 @@ class Show final : public ShowPort {
   const Image& Background() const override { return world_.Background; }
   // The whole screen in full-redraw mode, else only what moved; nothing after the set-up tick or a
   // failed tick.
-  const std::vector<Rect>& Changed() const override { return world_.Damage.Shown; }
+  const std::vector<Rect>& Changed() const override { return world_.Dirty.Shown; }
 
   World& world() { return world_; }
   const World& world() const { return world_; }

@@ -185,12 +185,12 @@ TEST_F(FrameTickTest, AnExplosionFrameIsShownOnceForItsTenTicks) {
   EXPECT_EQ(w.Visible, expected);
   for (int32_t timer = 48; timer >= 40; --timer) {
     Tick();
-    EXPECT_TRUE(w.Damage.Shown.empty()) << "Timer " << timer;
+    EXPECT_TRUE(w.Dirty.Shown.empty()) << "Timer " << timer;
     EXPECT_EQ(w.BackBuffer, expected) << "Timer " << timer;
   }
   Tick();  // Timer 39: frame 7, all black here, so the background comes back
   EXPECT_EQ(w.Visible, Image(w.W, w.H, kBackground));
-  EXPECT_EQ(w.Damage.Shown, (std::vector<Rect>{{48, 48, 128, 128}}));
+  EXPECT_EQ(w.Dirty.Shown, (std::vector<Rect>{{48, 48, 128, 128}}));
 }
 
 TEST_F(FrameTickTest, CraterShowsFromTheNextFrame) {
