@@ -24,7 +24,7 @@ struct Ship {
   double Speed = 0;         // pixels per tick along Course
   int32_t Clock = 0;        // <= -2 waiting, -1 due to respawn, >= 0 flying
   uint16_t Level = 0;       // rank 0..3: colour band, skill, shot colour
-  int16_t Kills = 0;        // kills scored; nothing reads it
+  int16_t Kills = 0;        // kills scored; the recorder's trace shows it
   int32_t Shield = 0;       // a hit that leaves it below 1 destroys the ship
   Ship* Target = nullptr;  // the ship being chased; never owning, null or a ship in Ships
   bool Evading = false;     // flies to a waypoint and acquires no target

@@ -31,8 +31,9 @@ std::filesystem::path FindFrameFile(const std::string& name, const std::filesyst
 
 namespace {
 
-void LoadIntoListImage(SpriteImages& sprites, const std::string& name,
-                       const std::filesystem::path& fallback_dir) {
+// The frame file `name` into FileScratch.
+void LoadFrameFile(SpriteImages& sprites, const std::string& name,
+                   const std::filesystem::path& fallback_dir) {
   const std::filesystem::path file = FindFrameFile(name, fallback_dir);
   try {
     sprites.FileScratch = LoadBmpFile(file, kFrameFileLimits);
@@ -52,11 +53,11 @@ void CopyFrame(const Image& scratch, Image& strip, int32_t left, int32_t size) {
 
 void LoadFrameFiles(SpriteImages& sprites, const std::filesystem::path& fallback_dir) {
   for (int32_t n = 1; n <= 10; ++n) {
-    LoadIntoListImage(sprites, "KADR" + std::to_string(n) + ".BMP", fallback_dir);
+    LoadFrameFile(sprites, "KADR" + std::to_string(n) + ".BMP", fallback_dir);
     CopyFrame(sprites.FileScratch, sprites.ExplosionStrip, 64 * (n - 1), 64);
   }
   for (int32_t n = 1; n <= 4; ++n) {
-    LoadIntoListImage(sprites, "CRATER" + std::to_string(n) + ".BMP", fallback_dir);
+    LoadFrameFile(sprites, "CRATER" + std::to_string(n) + ".BMP", fallback_dir);
     CopyFrame(sprites.FileScratch, sprites.CraterStrip, 48 * (n - 1), 48);
   }
 }

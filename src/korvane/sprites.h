@@ -1,5 +1,5 @@
-// The images of the sprite form: the ship sheet the program carries, and the explosion and crater
-// strips filled from the frame files.
+// The sprite images of a show: the ship sheet the program carries, and the explosion and crater strips
+// filled from the frame files.
 #pragma once
 
 #include <filesystem>
@@ -14,8 +14,7 @@ namespace norvello {
 Image BuiltInShipSheet();
 
 // Sizes the sprite images for a show: FileScratch 64 x 64, ExplosionStrip ExpFrameCount x 64 wide and 64
-// high, CraterStrip 192 x 48; ShipSheet receives the built-in sheet. (The shadow image of the sprite form only
-// ever referred to ShipSheet and was never read, so it has no counterpart here.)
+// high, CraterStrip 192 x 48; ShipSheet receives the built-in sheet.
 void PrepareSpriteImages(SpriteImages& sprites);
 
 // Where a frame file is read from: the working folder, or else `fallback_dir` (the program's folder).
