@@ -26,7 +26,7 @@ std::unique_ptr<Show> WarmShow(int32_t w, int32_t h, int32_t ships, bool full, i
   auto show = std::make_unique<Show>(s);
   show->Start(BuiltInDesktop(w, h), 2026, scale);
   for (int i = 0; i < kWarmUpTicks; ++i) show->Tick();
-  show->world().Damage.FullRedraw = full;
+  show->canvas().Dirty.FullRedraw = full;
   return show;
 }
 
@@ -121,9 +121,9 @@ Image BlownUp(const Image& small, int32_t s) {
 
 struct SpriteScene {
   explicit SpriteScene(int32_t s) : scale(s), show(WarmShow(640, 480, 4, false)) {
-    const World& w = show->world();
-    sheet_big = BlownUp(w.ShipSheet, s);
-    strip_big = BlownUp(w.ExplosionStrip, s);
+    const SpriteImages& sprites = show->canvas().Sprites;
+    sheet_big = BlownUp(sprites.ShipSheet, s);
+    strip_big = BlownUp(sprites.ExplosionStrip, s);
     back.SetSize(3840, 2160);
   }
   // The i-th ship: a frame of the sheet and a place on the screen (world pixels).
@@ -135,9 +135,9 @@ struct SpriteScene {
   static int32_t Y(int i) { return 29 + 47 * i; }
 
   void DrawScaled() {
-    const World& w = show->world();
-    for (int i = 0; i < 20; ++i) DrawSpriteMirrored(back, X(i), Y(i), w.ShipSheet, ShipFrame(i), scale);
-    for (int i = 0; i < 5; ++i) OrRectScaled(back, X(i), Y(i), w.ExplosionStrip, BlastFrame(i), scale);
+    const SpriteImages& sprites = show->canvas().Sprites;
+    for (int i = 0; i < 20; ++i) DrawSpriteMirrored(back, X(i), Y(i), sprites.ShipSheet, ShipFrame(i), scale);
+    for (int i = 0; i < 5; ++i) OrRectScaled(back, X(i), Y(i), sprites.ExplosionStrip, BlastFrame(i), scale);
   }
   void DrawPrescaled() {
     for (int i = 0; i < 20; ++i)

@@ -145,14 +145,14 @@ void MoveFires(World& w) {
   }
 }
 
-void DrawFires(World& w) {
+void DrawFires(const World& w, Canvas& c) {
   for (const auto& f : w.Fires) {
     if (f->Life <= 0) continue;
     const int32_t x0 = Nearest(f->X), y0 = Nearest(f->Y);
     const int32_t x1 = Nearest(f->X + std::cos(f->Angle) * 15), y1 = Nearest(f->Y + std::sin(f->Angle) * 15);
-    LineScaled(w.BackBuffer, x0, y0, x1, y1, f->Color, w.Scale);
-    w.Damage.Drew(
-        ScaleRect({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}, w.Scale));
+    LineScaled(c.BackBuffer, x0, y0, x1, y1, f->Color, c.Scale);
+    c.Dirty.Drew(
+        ScaleRect({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}, c.Scale));
   }
 }
 

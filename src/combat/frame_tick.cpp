@@ -25,43 +25,44 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
 // The frame starts as the background. A lean frame restores only where the last frames drew or a crater
 // was stamped; everywhere else the back buffer equals the background already, or the background with
 // explosion frames that this frame ORs in again unchanged.
-void StartFrame(World& w) {
-  FrameDamage& d = w.Damage;
+void StartFrame(Canvas& c) {
+  DirtyTiles& d = c.Dirty;
+  const Rect screen = c.ScreenRect();
   if (d.FullRedraw) {
-    CopyFullFrame(w.BackBuffer, w.Background, w.ScreenRect);
+    CopyFullFrame(c.BackBuffer, c.Background, screen);
     return;
   }
-  if (!(d.Restore.Area() == w.ScreenRect)) {
+  if (!(d.Restore.Area() == screen)) {
     // A new screen: nothing is known of the back buffer yet.
-    d.Restore.Reset(w.ScreenRect);
-    d.Show.Reset(w.ScreenRect);
+    d.Restore.Reset(screen);
+    d.Show.Reset(screen);
     d.Restore.MarkAll();
   }
   d.Restore.CollectRects(d.Restored);
-  for (const Rect& r : d.Restored) w.BackBuffer.CopyRect(r.Left, r.Top, w.Background, r);
+  for (const Rect& r : d.Restored) c.BackBuffer.CopyRect(r.Left, r.Top, c.Background, r);
   d.Show.Merge(d.Restore);
   d.Restore.Clear();
 }
 
 // The finished frame becomes visible in one step; Shown tells the window what to present.
-void ShowFrame(World& w) {
-  FrameDamage& d = w.Damage;
+void ShowFrame(Canvas& c) {
+  DirtyTiles& d = c.Dirty;
   if (d.FullRedraw) {
-    CopyFullFrame(w.Visible, w.BackBuffer, w.ScreenRect);
-    d.Shown.assign(1, w.ScreenRect);
+    CopyFullFrame(c.Visible, c.BackBuffer, c.ScreenRect());
+    d.Shown.assign(1, c.ScreenRect());
     return;
   }
   d.Show.CollectRects(d.Shown);
-  for (const Rect& r : d.Shown) w.Visible.CopyRect(r.Left, r.Top, w.BackBuffer, r);
+  for (const Rect& r : d.Shown) c.Visible.CopyRect(r.Left, r.Top, c.BackBuffer, r);
   d.Show.Clear();
 }
 
-void SetUpTick(World& w, const std::function<void(World&)>& load_frame_files) {
+void SetUpTick(World& w, Canvas& c, const std::function<void(SpriteImages&)>& load_frame_files) {
   for (int32_t i = 0; i < w.ShipsNumber; ++i) AddShip(w, -1 - w.Random(250));
-  if (load_frame_files) load_frame_files(w);
+  if (load_frame_files) load_frame_files(c.Sprites);
 }
 
-void ShipTurns(World& w) {
+void ShipTurns(World& w, Canvas& c) {
   // Taken once: a replacement goes to the end and has its first turn in the next tick.
   const auto n = static_cast<int32_t>(w.Ships.size());
   for (int32_t i = n - 1; i >= 0; --i) {
@@ -75,35 +76,35 @@ void ShipTurns(World& w) {
     else if (s.Clock >= 0)
       MoveShip(w, static_cast<uint16_t>(i));
     AdvanceClock(w, s);
-    if (s.Clock >= 0) DrawShip(w, s);
+    if (s.Clock >= 0) DrawShip(w, c, s);
   }
 }
 
-void DrawingTick(World& w) {
-  StartFrame(w);
+void DrawingTick(World& w, Canvas& c) {
+  StartFrame(c);
   try {
-    AgeExplosions(w);
-    DrawExplosions(w);
-    ShipTurns(w);
+    AgeExplosions(w, c);
+    DrawExplosions(w, c);
+    ShipTurns(w, c);
     MoveFires(w);
-    DrawFires(w);
+    DrawFires(w, c);
   } catch (...) {
     // The back buffer holds part of a frame: the next one starts from the whole background.
-    w.Damage.Restore.MarkAll();
+    c.Dirty.Restore.MarkAll();
     throw;
   }
-  ShowFrame(w);
+  ShowFrame(c);
 }
 
 }  // namespace
 
-void FrameTick(World& w, const std::function<void(World&)>& load_frame_files) {
+void FrameTick(World& w, Canvas& c, const std::function<void(SpriteImages&)>& load_frame_files) {
   if (w.Busy) return;
   BusyGuard guard(w.Busy);
   if (w.FrameNo == 0)
-    SetUpTick(w, load_frame_files);
+    SetUpTick(w, c, load_frame_files);
   else
-    DrawingTick(w);
+    DrawingTick(w, c);
   w.FrameNo = w.FrameNo + 1;
   if (w.FrameNo > kLastFrameNo) w.FrameNo = 1;
 }

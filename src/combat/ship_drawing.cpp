@@ -12,7 +12,7 @@ constexpr Color kExhaust = 0x0000FF;
 
 // Red dots behind the ship, from nearly opposite the nose (k = 1) to nearly opposite the motion (k = m),
 // each stretched at random per axis.
-void DrawExhaust(World& w, const Ship& s) {
+void DrawExhaust(World& w, Canvas& c, const Ship& s) {
   const int32_t m = Nearest(s.Speed);
   for (int32_t k = m; k >= 1; --k) {
     const double a = s.Heading + (s.Course - s.Heading) / (s.Speed - k + 1);
@@ -21,8 +21,8 @@ void DrawExhaust(World& w, const Ship& s) {
     const int32_t y = Nearest(s.Y + 16 + std::sin(a + pi) * rho * ty);
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
-    PutBlock(w.BackBuffer, x, y, kExhaust, w.Scale);
-    w.Damage.Drew(ScaleRect({x, y, x + 1, y + 1}, w.Scale));
+    PutBlock(c.BackBuffer, x, y, kExhaust, c.Scale);
+    c.Dirty.Drew(ScaleRect({x, y, x + 1, y + 1}, c.Scale));
   }
 }
 
@@ -33,16 +33,16 @@ int32_t HeadingToFrame(double h) {
   return f < 0 ? f + 40 : f;
 }
 
-void DrawShip(World& w, const Ship& s) {
+void DrawShip(World& w, Canvas& c, const Ship& s) {
   const int32_t px = Nearest(s.X);
   const int32_t py = Nearest(s.Y);
   const int32_t f = HeadingToFrame(s.Heading);
   const int32_t sx = 32 * (f % 10);
   const int32_t sy = 32 * (f / 10) + 128 * s.Level;
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
-  DrawSpriteMirrored(w.BackBuffer, px, py, w.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, w.Scale);
-  w.Damage.Drew(ScaleRect({px, py, px + 32, py + 32}, w.Scale));
-  DrawExhaust(w, s);
+  DrawSpriteMirrored(c.BackBuffer, px, py, c.Sprites.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, c.Scale);
+  c.Dirty.Drew(ScaleRect({px, py, px + 32, py + 32}, c.Scale));
+  DrawExhaust(w, c, s);
 }
 
 }  // namespace norvello

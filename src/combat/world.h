@@ -1,5 +1,6 @@
-// The combat world: every ship, shot and explosion of a show, the images they are drawn into, and the
-// generator behind every random draw. One value, passed to each routine; no globals.
+// The combat world: every ship, shot and explosion of a show, and the generator behind every random draw.
+// One value, passed to each routine; no globals. Its pictures are a Canvas (combat/canvas.h), which only
+// the drawing routines and the frame tick take.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "combat/damage.h"
-#include "combat/scaled_drawing.h"
+#include "combat/canvas.h"
 #include "common/image.h"
 #include "common/random.h"
 
@@ -24,7 +24,7 @@ struct Ship {
   double Speed = 0;         // pixels per tick along Course
   int32_t Clock = 0;        // <= -2 waiting, -1 due to respawn, >= 0 flying
   uint16_t Level = 0;       // rank 0..3: colour band, skill, shot colour
-  int16_t Kills = 0;        // kills scored; nothing reads it
+  int16_t Kills = 0;        // kills scored; the recorder's trace shows it
   int32_t Shield = 0;       // a hit that leaves it below 1 destroys the ship
   Ship* Target = nullptr;  // the ship being chased; never owning, null or a ship in Ships
   bool Evading = false;     // flies to a waypoint and acquires no target
@@ -59,9 +59,6 @@ struct World {
   int32_t W;
   int32_t H;
   RandomSource* Rng;
-  // Screen pixels per world pixel, each way (1 .. kMaxScale). Only the drawing knows it: the world's
-  // arithmetic runs in world pixels, and everything drawn is blown up to blocks of Scale x Scale.
-  int32_t Scale = 1;
 
   OwningList<Ship> Ships;            // in order of creation; a replacement goes to the end
   OwningList<Shot> Fires;            // in order of firing
@@ -69,33 +66,9 @@ struct World {
 
   int32_t ShipsNumber = 5;     // ships the set-up tick creates; replaced by the setting
   int32_t ShieldEnergy = 4;    // shield of a respawned ship; replaced by the setting
-  int32_t ExpFrameCount = 50;  // width of the explosion strip in frames; ten times the initial ShipsNumber
   int32_t FrameNo = 0;         // completed ticks, 1 .. 2^24-1 after the first; 0: the next tick sets up
   bool Busy = false;           // true while a tick runs
   uint32_t LastShipId = 0;     // the counter behind NextShipId
-
-  // Layers, sized to the window when it is shown, in screen pixels: at least W*Scale x H*Scale, and at
-  // most Scale - 1 more each way (the snapshot keeps its full size and sharpness).
-  Image Background;  // background: the desktop snapshot with the craters stamped into it
-  Image BackBuffer;        // back buffer, where a frame is composed; keeps the last one between ticks
-  Image Visible;        // what the user sees
-  Rect ScreenRect;     // the layers' rectangle, of every full-frame copy; right and bottom exclusive
-
-  // Sprites and effect strips.
-  Image ShipSheet;     // the ship sheet, 320 x 528
-  Image ExplosionStrip;     // explosion frames, 64 x 64 side by side
-  Image FileScratch;    // scratch image for loading a frame file
-  Image CraterStrip;  // craters, 48 x 48 side by side
-
-  // What a drawing tick copies between the layers: the whole ScreenRect, or only what changed.
-  FrameDamage Damage;
-
-  // Scratch of DrawExplosions at a scale above 1, kept so a tick allocates nothing: the tick's explosion
-  // frames ORed together in world pixels, the tiles where that goes into the back buffer, and rectangles.
-  Image ExplosionLayer;
-  TileMask ExplosionTiles;
-  std::vector<Rect> ExplosionRects;
-  std::vector<Rect> ExplosionWritten;
 
   int32_t Random(int32_t n) { return Rng->Random(n); }
   double Random() { return Rng->Random(); }
@@ -129,20 +102,23 @@ void MoveShip(World& w, uint16_t index);
 // Shots and hits.
 void AddFire(World& w, Ship* owner, int32_t x, int32_t y, double angle);
 void MoveFires(World& w);
-void DrawFires(World& w);
+void DrawFires(const World& w, Canvas& c);
 
 // Explosions and craters.
 void AddExplosion(World& w, int32_t cx, int32_t cy);
-void AgeExplosions(World& w);
-void DrawExplosions(World& w);
+// Ages every explosion; one in its 25th tick stamps its crater into the background.
+void AgeExplosions(World& w, Canvas& c);
+void DrawExplosions(const World& w, Canvas& c);
 
 // Ship drawing.
 int32_t HeadingToFrame(double h);
-void DrawShip(World& w, const Ship& s);
+// The sprite and its exhaust, whose dots are random draws.
+void DrawShip(World& w, Canvas& c, const Ship& s);
 
-// The frame tick: the set-up tick on the first call, a drawing tick on every later one. The set-up
-// tick calls `load_frame_files` (when given) after creating the ships; it loads ExplosionStrip and CraterStrip.
-// Errors pass to the caller with Busy cleared and FrameNo unchanged.
-void FrameTick(World& w, const std::function<void(World&)>& load_frame_files);
+// The frame tick: the set-up tick on the first call, a drawing tick on every later one, which advances
+// `w` and composes its frame in `c`. The set-up tick calls `load_frame_files` (when given) after creating
+// the ships; it loads ExplosionStrip and CraterStrip. Errors pass to the caller with Busy cleared and
+// FrameNo unchanged.
+void FrameTick(World& w, Canvas& c, const std::function<void(SpriteImages&)>& load_frame_files);
 
 }  // namespace norvello

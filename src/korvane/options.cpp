@@ -172,7 +172,7 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (!IsOptionLike(arg)) {
       if (o.headless) throw UsageError("unexpected argument \"" + arg + "\" with --headless");
-      // Only argument 1 means anything; later ones are ignored, as they always were.
+      // Only argument 1 means anything; later ones are ignored.
       if (!o.argument1) o.argument1 = arg;
       continue;
     }

@@ -26,8 +26,6 @@ void Saver::StartShow(SaverWindow& window, ShowPort& show, const Image* kept) {
   // Where the window was before, it shows our last frame now: read back, its ships would freeze into the
   // background and its craters would be lost. Only the part that is new comes from the window.
   if (kept != nullptr) snapshot.CopyRect(0, 0, *kept, Intersect(kept->Bounds(), snapshot.Bounds()));
-  shown_width_ = snapshot.Width();
-  shown_height_ = snapshot.Height();
   // The visible layer lives where the window presents from, so a frame reaches the screen uncopied. Bound
   // before the show fills it, so that no fourth full-screen picture is ever held.
   window.BindVisible(show.Visible());
@@ -156,8 +154,11 @@ void Saver::OnEvent(SaverWindow& window, const WindowEvent& event) {
 }
 
 void Saver::Resize(SaverWindow& window, int32_t width, int32_t height) {
-  // A hack follows its window: a fresh show at the new size over the old background, grown.
-  if (!options_.hack_mode || (width == shown_width_ && height == shown_height_) || width <= 0 || height <= 0)
+  // A hack follows its window: a fresh show at the new size over the old background, grown. The show's
+  // background holds the size it was started at.
+  const Image& shown = show_->Background();
+  if (!options_.hack_mode || (width == shown.Width() && height == shown.Height()) || width <= 0 ||
+      height <= 0)
     return;
   // The old show stays until the window presents from the new one.
   try {

@@ -84,8 +84,6 @@ class Saver : public WindowClient {
   bool first_frame_reported_ = false;
   uint64_t timer_ticks_ = 0;  // timer periods seen, counted for report_tick_rate
   std::chrono::steady_clock::time_point first_tick_at_, last_tick_at_;
-  int32_t shown_width_ = 0;
-  int32_t shown_height_ = 0;
   int32_t mouse_start_x_ = -1;  // -1: nothing recorded yet; never reset
   int32_t mouse_start_y_ = -1;
   int exit_code_ = 0;

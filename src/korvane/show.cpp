@@ -10,44 +10,35 @@ namespace norvello {
 
 Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng_) {
   // Taken from the initial ShipsNumber, before the settings replace it.
-  world_.ExpFrameCount = world_.ShipsNumber * 10;
+  canvas_.Sprites.ExpFrameCount = world_.ShipsNumber * 10;
   world_.ShipsNumber = settings_.ships;
   world_.ShieldEnergy = settings_.shield;
-  world_.Damage.FullRedraw = settings_.full_redraw;
+  canvas_.Dirty.FullRedraw = settings_.full_redraw;
 }
 
 void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
   const int32_t width = snapshot.Width(), height = snapshot.Height();
   const int32_t s = ChooseScale(scale, 1, width, height);
-  world_.Scale = s;
+  canvas_.TakeScreen(std::move(snapshot), s);
   world_.ShipsNumber = std::min(settings_.ships, MostShipsAtScale(s));
   if (world_.ShipsNumber != settings_.ships && settings_.notes != nullptr)
     *settings_.notes << "Korvane: " << settings_.ships << " ships are more than a show at scale " << s
                      << " can fly; flying " << world_.ShipsNumber << '\n';
-  world_.W = width / s;
-  world_.H = height / s;
-  // The whole picture: right and bottom edges are exclusive, so no column or row is left out.
-  world_.ScreenRect = {0, 0, width, height};
-  // Three layers and no fourth: the snapshot becomes the background, and a visible layer that the window
-  // has already bound to its own memory is written in place.
-  world_.Background = std::move(snapshot);
-  world_.BackBuffer = world_.Background;
-  if (world_.Visible.IsExternal())
-    world_.Visible.CopyPixelsFrom(world_.Background);
-  else
-    world_.Visible = world_.Background;
-  LightenWhite(world_.Background);
+  world_.W = canvas_.WorldWidth();
+  world_.H = canvas_.WorldHeight();
+  LightenWhite(canvas_.Background);
   rng_.Reseed(seed);
-  PrepareSpriteImages(world_);
-  world_.Damage.Shown.clear();
+  PrepareSpriteImages(canvas_.Sprites);
+  canvas_.Dirty.Shown.clear();
 }
 
 void Show::Tick() {
-  world_.Damage.Shown.clear();
+  canvas_.Dirty.Shown.clear();
   if (setup_error_) std::rethrow_exception(setup_error_);
   const bool setup = world_.FrameNo == 0;
   try {
-    FrameTick(world_, [this](World& w) { LoadFrameFiles(w, settings_.frames_fallback_dir); });
+    FrameTick(world_, canvas_,
+              [this](SpriteImages& sprites) { LoadFrameFiles(sprites, settings_.frames_fallback_dir); });
   } catch (...) {
     // Run again, the set-up tick would add another set of ships: the show cannot go on.
     if (setup) setup_error_ = std::current_exception();

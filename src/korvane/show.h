@@ -1,6 +1,6 @@
-// One show of Korvane, independent of any window system: the world and its layers, the sprite sheet and
-// the frame files, driven one timer event at a time. The saver's window logic drives it on every backend
-// (X11, the in-memory one of the recorder and the tests).
+// One show of Korvane, independent of any window system: the world and its canvas (the layers, the
+// sprite sheet and the frame files), driven one timer event at a time. The saver's window logic drives
+// it on every backend (X11, the in-memory one of the recorder and the tests).
 #pragma once
 
 #include <cstdint>
@@ -38,10 +38,11 @@ class Show final : public ShowPort {
 
   // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
   // lightened in the background, the generator is seeded and the sprite images are prepared. A visible
-  // layer that the window has bound to its own memory (of the snapshot's size) is written in place, so
-  // the show holds no fourth full-screen picture. The world is the snapshot's size divided by `scale`
-  // (rounded down; a scale outside 1 .. kMaxScale, or one that would leave no world, is brought within),
-  // while the layers keep the snapshot's full size.
+  // layer that the window has bound to its own memory is written in place, so the show holds no fourth
+  // full-screen picture; memory of another size than the snapshot's is refused (CheckError, nothing
+  // changed). The world is the snapshot's size divided by `scale` (rounded down; a scale outside
+  // 1 .. kMaxScale, or one that would leave no world, is brought within), while the layers keep the
+  // snapshot's full size.
   void Start(Image snapshot, uint64_t seed, int32_t scale) override;
 
   // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should
@@ -49,19 +50,22 @@ class Show final : public ShowPort {
   // once it has failed, every later call throws its error again and changes nothing.
   void Tick() override;
 
-  Image& Visible() override { return world_.Visible; }
-  const Image& Background() const override { return world_.Background; }
+  Image& Visible() override { return canvas_.Visible; }
+  const Image& Background() const override { return canvas_.Background; }
   // The whole screen in full-redraw mode, else only what moved; nothing after the set-up tick or a
   // failed tick.
-  const std::vector<Rect>& Changed() const override { return world_.Damage.Shown; }
+  const std::vector<Rect>& Changed() const override { return canvas_.Dirty.Shown; }
 
   World& world() { return world_; }
   const World& world() const { return world_; }
+  Canvas& canvas() { return canvas_; }
+  const Canvas& canvas() const { return canvas_; }
 
  private:
   ShowSettings settings_;
   PcgRandom rng_;
   World world_;
+  Canvas canvas_;
   std::exception_ptr setup_error_;
 };
 

@@ -16,11 +16,11 @@ Image BuiltInShipSheet() {
   return sheet;
 }
 
-void PrepareSpriteImages(World& w) {
-  w.FileScratch.SetSize(64, 64);
-  w.ExplosionStrip.SetSize(w.ExpFrameCount * 64, 64);
-  w.CraterStrip.SetSize(192, 48);
-  w.ShipSheet = BuiltInShipSheet();
+void PrepareSpriteImages(SpriteImages& sprites) {
+  sprites.FileScratch.SetSize(64, 64);
+  sprites.ExplosionStrip.SetSize(sprites.ExpFrameCount * 64, 64);
+  sprites.CraterStrip.SetSize(192, 48);
+  sprites.ShipSheet = BuiltInShipSheet();
 }
 
 std::filesystem::path FindFrameFile(const std::string& name, const std::filesystem::path& fallback_dir) {
@@ -31,10 +31,12 @@ std::filesystem::path FindFrameFile(const std::string& name, const std::filesyst
 
 namespace {
 
-void LoadIntoListImage(World& w, const std::string& name, const std::filesystem::path& fallback_dir) {
+// The frame file `name` into FileScratch.
+void LoadFrameFile(SpriteImages& sprites, const std::string& name,
+                   const std::filesystem::path& fallback_dir) {
   const std::filesystem::path file = FindFrameFile(name, fallback_dir);
   try {
-    w.FileScratch = LoadBmpFile(file, kFrameFileLimits);
+    sprites.FileScratch = LoadBmpFile(file, kFrameFileLimits);
   } catch (const ImageFileError& e) {
     const std::string where = file == name ? "" : " (nor is it in the working folder)";
     throw FrameFileError(std::string("cannot load the frame file \"") + name + "\": " + e.what() + where);
@@ -42,21 +44,21 @@ void LoadIntoListImage(World& w, const std::string& name, const std::filesystem:
 }
 
 // Pixel by pixel: outside a smaller FileScratch GetPixel gives black.
-void CopyFrame(World& w, Image& strip, int32_t left, int32_t size) {
+void CopyFrame(const Image& scratch, Image& strip, int32_t left, int32_t size) {
   for (int32_t y = 0; y < size; ++y)
-    for (int32_t x = 0; x < size; ++x) strip.SetPixel(left + x, y, w.FileScratch.GetPixel(x, y));
+    for (int32_t x = 0; x < size; ++x) strip.SetPixel(left + x, y, scratch.GetPixel(x, y));
 }
 
 }  // namespace
 
-void LoadFrameFiles(World& w, const std::filesystem::path& fallback_dir) {
+void LoadFrameFiles(SpriteImages& sprites, const std::filesystem::path& fallback_dir) {
   for (int32_t n = 1; n <= 10; ++n) {
-    LoadIntoListImage(w, "KADR" + std::to_string(n) + ".BMP", fallback_dir);
-    CopyFrame(w, w.ExplosionStrip, 64 * (n - 1), 64);
+    LoadFrameFile(sprites, "KADR" + std::to_string(n) + ".BMP", fallback_dir);
+    CopyFrame(sprites.FileScratch, sprites.ExplosionStrip, 64 * (n - 1), 64);
   }
   for (int32_t n = 1; n <= 4; ++n) {
-    LoadIntoListImage(w, "CRATER" + std::to_string(n) + ".BMP", fallback_dir);
-    CopyFrame(w, w.CraterStrip, 48 * (n - 1), 48);
+    LoadFrameFile(sprites, "CRATER" + std::to_string(n) + ".BMP", fallback_dir);
+    CopyFrame(sprites.FileScratch, sprites.CraterStrip, 48 * (n - 1), 48);
   }
 }
 

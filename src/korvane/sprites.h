@@ -1,11 +1,11 @@
-// The images of the sprite form: the ship sheet the program carries, and the explosion and crater
-// strips filled from the frame files.
+// The sprite images of a show: the ship sheet the program carries, and the explosion and crater strips
+// filled from the frame files.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "combat/world.h"
+#include "combat/canvas.h"
 #include "common/image.h"
 
 namespace norvello {
@@ -13,10 +13,9 @@ namespace norvello {
 // The ship sheet built into the program (320 x 528; see korvane/ship_sheet_data.h).
 Image BuiltInShipSheet();
 
-// Sizes the sprite images for a show: FileScratch 64 x 64, ExplosionStrip ExpFrameCount x 64 wide and 64 high,
-// CraterStrip 192 x 48; ShipSheet receives the built-in sheet. (The shadow image of the sprite form only
-// ever referred to ShipSheet and was never read, so it has no counterpart here.)
-void PrepareSpriteImages(World& w);
+// Sizes the sprite images for a show: FileScratch 64 x 64, ExplosionStrip ExpFrameCount x 64 wide and 64
+// high, CraterStrip 192 x 48; ShipSheet receives the built-in sheet.
+void PrepareSpriteImages(SpriteImages& sprites);
 
 // Where a frame file is read from: the working folder, or else `fallback_dir` (the program's folder).
 std::filesystem::path FindFrameFile(const std::string& name, const std::filesystem::path& fallback_dir);
@@ -25,6 +24,6 @@ std::filesystem::path FindFrameFile(const std::string& name, const std::filesyst
 // craters 0..3 of CraterStrip, each through FileScratch, copying its top-left 64 x 64 (48 x 48) pixels; a
 // smaller file gives black beyond its edges. The first file that cannot be loaded throws FrameFileError
 // (korvane/show_port.h) naming it; the files before it stay loaded.
-void LoadFrameFiles(World& w, const std::filesystem::path& fallback_dir);
+void LoadFrameFiles(SpriteImages& sprites, const std::filesystem::path& fallback_dir);
 
 }  // namespace norvello

@@ -14,39 +14,40 @@ constexpr Color kExhaust = 0x0000FF;
 class FrameTickTest : public WorldTest {
  protected:
   FrameTickTest() {
-    w.Background = Image(w.W, w.H, kBackground);
-    w.BackBuffer = Image(w.W, w.H, kWhite);
-    w.Visible = Image(w.W, w.H, kWhite);
-    w.ScreenRect = Rect{0, 0, w.W, w.H};
+    canvas.Background = Image(w.W, w.H, kBackground);
+    canvas.BackBuffer = Image(w.W, w.H, kWhite);
+    canvas.Visible = Image(w.W, w.H, kWhite);
     // Every frame of band L is a full square of its band colour.
-    w.ShipSheet = Image(320, 528, kBlack);
+    canvas.Sprites.ShipSheet = Image(320, 528, kBlack);
     for (int32_t level = 0; level < 4; ++level)
       for (int32_t y = 128 * level; y < 128 * level + 128; ++y)
-        for (int32_t x = 0; x < 320; ++x) w.ShipSheet.SetPixel(x, y, kBand[level]);
-    w.ExplosionStrip = Image(3200, 64, kBlack);
+        for (int32_t x = 0; x < 320; ++x) canvas.Sprites.ShipSheet.SetPixel(x, y, kBand[level]);
+    canvas.Sprites.ExplosionStrip = Image(3200, 64, kBlack);
     for (int32_t y = 0; y < 64; ++y)
-      for (int32_t x = 0; x < 64; ++x) w.ExplosionStrip.SetPixel(6 * 64 + x, y, kFrame6);
-    w.CraterStrip = Image(192, 48, 0x300000);
+      for (int32_t x = 0; x < 64; ++x) canvas.Sprites.ExplosionStrip.SetPixel(6 * 64 + x, y, kFrame6);
+    canvas.Sprites.CraterStrip = Image(192, 48, 0x300000);
   }
-  void Tick() { FrameTick(w, loader); }
+  void Tick() { FrameTick(w, canvas, loader); }
   bool AnyShipDrawn() const {
     for (int32_t y = 0; y < w.H; ++y)
       for (int32_t x = 0; x < w.W; ++x)
         for (Color band : kBand)
-          if (w.Visible.GetPixel(x, y) == band) return true;
+          if (canvas.Visible.GetPixel(x, y) == band) return true;
     return false;
   }
 
   int loads = 0;
-  std::function<void(World&)> loader = [this](World&) { ++loads; };
+  std::function<void(SpriteImages&)> loader = [this](SpriteImages&) { ++loads; };
 };
 
 TEST_F(FrameTickTest, SetUpTickCreatesWaitingShipsThenLoadsFramesAndDrawsNothing) {
   w.ShipsNumber = 3;
   size_t ships_at_load = 0;
-  loader = [&](World& world) {
+  const SpriteImages* loaded_into = nullptr;
+  loader = [&](SpriteImages& sprites) {
     ++loads;
-    ships_at_load = world.Ships.size();
+    ships_at_load = w.Ships.size();
+    loaded_into = &sprites;
   };
   rng.Int(250, 0).Int(250, 249).Int(250, 5);
   Tick();
@@ -57,8 +58,9 @@ TEST_F(FrameTickTest, SetUpTickCreatesWaitingShipsThenLoadsFramesAndDrawsNothing
   EXPECT_EQ(w.Ships[2]->Id, 3u);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(ships_at_load, 3u);
-  EXPECT_EQ(w.Visible, Image(w.W, w.H, kWhite));
-  EXPECT_EQ(w.BackBuffer, Image(w.W, w.H, kWhite));
+  EXPECT_EQ(loaded_into, &canvas.Sprites);
+  EXPECT_EQ(canvas.Visible, Image(w.W, w.H, kWhite));
+  EXPECT_EQ(canvas.BackBuffer, Image(w.W, w.H, kWhite));
   EXPECT_EQ(w.FrameNo, 1);
   EXPECT_FALSE(w.Busy);
 }
@@ -71,9 +73,9 @@ TEST_F(FrameTickTest, NoShipsForZeroOrNegativeCountsAndEveryFrameIsTheBackground
     EXPECT_TRUE(w.Ships.empty());
     Tick();
     // The full-frame copies move the whole picture: no column or row at the edges is left out.
-    EXPECT_EQ(w.BackBuffer, w.Background);
-    EXPECT_EQ(w.Visible, w.Background);
-    EXPECT_EQ(w.Visible.GetPixel(w.W - 1, w.H - 1), kBackground);
+    EXPECT_EQ(canvas.BackBuffer, canvas.Background);
+    EXPECT_EQ(canvas.Visible, canvas.Background);
+    EXPECT_EQ(canvas.Visible.GetPixel(w.W - 1, w.H - 1), kBackground);
   }
   EXPECT_EQ(loads, 2);
 }
@@ -89,11 +91,11 @@ TEST_F(FrameTickTest, BusyTickDoesNothing) {
 
   // A tick that arrives inside a tick (here: from the frame loader) is refused.
   w.Busy = false;
-  loader = [&](World& world) {
+  loader = [&](SpriteImages&) {
     ++loads;
-    FrameTick(world, loader);
-    EXPECT_EQ(world.FrameNo, 0);
-    EXPECT_TRUE(world.Busy);
+    FrameTick(w, canvas, loader);
+    EXPECT_EQ(w.FrameNo, 0);
+    EXPECT_TRUE(w.Busy);
   };
   rng.Int(250, 3).Int(250, 4);
   Tick();
@@ -116,7 +118,7 @@ TEST_F(FrameTickTest, FrameNoWrapsToOneNeverToZero) {
 
 TEST_F(FrameTickTest, FrameLoadErrorPassesOnWithBusyClearedAndFrameNoZero) {
   w.ShipsNumber = 1;
-  loader = [](World&) { throw std::runtime_error("cannot load KADR3.BMP"); };
+  loader = [](SpriteImages&) { throw std::runtime_error("cannot load KADR3.BMP"); };
   rng.Int(250, 9);
   EXPECT_THROW(Tick(), std::runtime_error);
   EXPECT_FALSE(w.Busy);
@@ -126,7 +128,7 @@ TEST_F(FrameTickTest, FrameLoadErrorPassesOnWithBusyClearedAndFrameNoZero) {
 
 TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRunsInFull) {
   w.FrameNo = 5;
-  w.Visible.Fill(0x222222);
+  canvas.Visible.Fill(0x222222);
   Cruising(100, 100);  // moves to (101, 100)
   PutShot(117, 116, 0, 0x123456);
   rng.Int(3, 0, 2);  // one exhaust dot
@@ -138,14 +140,14 @@ TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRuns
   }
   EXPECT_FALSE(w.Busy);
   EXPECT_EQ(w.FrameNo, 5);
-  EXPECT_EQ(w.Visible, Image(w.W, w.H, 0x222222));
+  EXPECT_EQ(canvas.Visible, Image(w.W, w.H, 0x222222));
 
   rng.Int(3, 0, 6);  // Speed 2.68 now: three dots
   Tick();
   EXPECT_EQ(w.FrameNo, 6);
   EXPECT_TRUE(w.Fires.empty());  // the spent shot is gone
-  EXPECT_EQ(w.Visible, w.BackBuffer);
-  EXPECT_EQ(w.Visible.GetPixel(110, 110), kBand[0]);
+  EXPECT_EQ(canvas.Visible, canvas.BackBuffer);
+  EXPECT_EQ(canvas.Visible.GetPixel(110, 110), kBand[0]);
 }
 
 // Bottom to top: background, explosions, ships (a lower index over a higher one), shots.
@@ -158,8 +160,8 @@ TEST_F(FrameTickTest, LayersOfAFrame) {
   PutShot(70, 105, 0, 0xFF0000);  // moves to (95, 105), then drawn to (109, 105) over ship 0
   rng.Int(3, 0, 4);            // one exhaust dot each, ship 1's first
   Tick();
-  const Image& img = w.Visible;
-  EXPECT_EQ(img, w.BackBuffer);
+  const Image& img = canvas.Visible;
+  EXPECT_EQ(img, canvas.BackBuffer);
   EXPECT_EQ(img.GetPixel(300, 300), kBackground);
   EXPECT_EQ(img.GetPixel(80, 80), kBackground | kFrame6);  // ORed over the background
   EXPECT_EQ(img.GetPixel(110, 110), kBand[1]);             // ship 0 replaces the explosion's pixels
@@ -181,16 +183,16 @@ TEST_F(FrameTickTest, AnExplosionFrameIsShownOnceForItsTenTicks) {
   w.Explosions.push_back(std::make_unique<Explosion>(Explosion{60, 60, 50}));
   Tick();  // frame 6 from Timer 49; the first lean frame shows the whole screen
   Image expected(w.W, w.H, kBackground);
-  expected.OrRect(60, 60, w.ExplosionStrip, Rect{6 * 64, 0, 7 * 64, 64});
-  EXPECT_EQ(w.Visible, expected);
+  expected.OrRect(60, 60, canvas.Sprites.ExplosionStrip, Rect{6 * 64, 0, 7 * 64, 64});
+  EXPECT_EQ(canvas.Visible, expected);
   for (int32_t timer = 48; timer >= 40; --timer) {
     Tick();
-    EXPECT_TRUE(w.Damage.Shown.empty()) << "Timer " << timer;
-    EXPECT_EQ(w.BackBuffer, expected) << "Timer " << timer;
+    EXPECT_TRUE(canvas.Dirty.Shown.empty()) << "Timer " << timer;
+    EXPECT_EQ(canvas.BackBuffer, expected) << "Timer " << timer;
   }
   Tick();  // Timer 39: frame 7, all black here, so the background comes back
-  EXPECT_EQ(w.Visible, Image(w.W, w.H, kBackground));
-  EXPECT_EQ(w.Damage.Shown, (std::vector<Rect>{{48, 48, 128, 128}}));
+  EXPECT_EQ(canvas.Visible, Image(w.W, w.H, kBackground));
+  EXPECT_EQ(canvas.Dirty.Shown, (std::vector<Rect>{{48, 48, 128, 128}}));
 }
 
 TEST_F(FrameTickTest, CraterShowsFromTheNextFrame) {
@@ -198,10 +200,10 @@ TEST_F(FrameTickTest, CraterShowsFromTheNextFrame) {
   w.Explosions.push_back(std::make_unique<Explosion>(Explosion{200, 200, 76}));
   rng.Int(4, 1);
   Tick();
-  EXPECT_EQ(w.Background.GetPixel(210, 210), kBackground | 0x300000);
-  EXPECT_EQ(w.Visible.GetPixel(210, 210), kBackground);
+  EXPECT_EQ(canvas.Background.GetPixel(210, 210), kBackground | 0x300000);
+  EXPECT_EQ(canvas.Visible.GetPixel(210, 210), kBackground);
   Tick();
-  EXPECT_EQ(w.Visible.GetPixel(210, 210), kBackground | 0x300000);
+  EXPECT_EQ(canvas.Visible.GetPixel(210, 210), kBackground | 0x300000);
 }
 
 TEST_F(FrameTickTest, RammedShipBelowTheRammerIsReplacedInTheSameTick) {
@@ -252,8 +254,8 @@ TEST_F(FrameTickTest, RammedShipAboveTheRammerWasDrawnAndIsReplacedInTheNextTick
   EXPECT_EQ(rammed.X, 130);
   EXPECT_TRUE(rammed.Wrecked);
   EXPECT_EQ(w.Ships[5].get(), &rammed);
-  EXPECT_EQ(w.Visible.GetPixel(150, 120), kBand[0]);     // drawn before it was rammed
-  EXPECT_EQ(w.Visible.GetPixel(110, 110), kBackground);  // the rammer is not drawn
+  EXPECT_EQ(canvas.Visible.GetPixel(150, 120), kBand[0]);     // drawn before it was rammed
+  EXPECT_EQ(canvas.Visible.GetPixel(110, 110), kBackground);  // the rammer is not drawn
   EXPECT_EQ(rammer.Clock, -1);                          // a rammer at -1 stays at -1
 
   Tick();  // both replaced, the replacements appended in turn order: rammed's first
@@ -269,8 +271,8 @@ TEST_F(FrameTickTest, RammedShipAboveTheRammerWasDrawnAndIsReplacedInTheNextTick
   EXPECT_EQ(w.Ships[5]->Clock, 0);
   EXPECT_EQ(w.Ships[5]->X, 300);
   EXPECT_EQ(w.Ships[4]->X, 400);
-  EXPECT_EQ(w.Visible.GetPixel(310, 310), kBand[0]);
-  EXPECT_EQ(w.Visible.GetPixel(410, 310), kBand[0]);
+  EXPECT_EQ(canvas.Visible.GetPixel(310, 310), kBand[0]);
+  EXPECT_EQ(canvas.Visible.GetPixel(410, 310), kBand[0]);
 }
 
 TEST_F(FrameTickTest, AShipWithCountdownCIsFirstShownInTick1MinusC) {
@@ -283,9 +285,9 @@ TEST_F(FrameTickTest, AShipWithCountdownCIsFirstShownInTick1MinusC) {
   rng.Int(640, 10).Int(480, 20).Real(0.5).Int(16, 0).Int(640, 200).Int(480, 100);
   Tick();  // tick 3: respawned, clock 0, drawn at its new spot
   EXPECT_EQ(w.Ships[0]->Clock, 0);
-  EXPECT_EQ(w.Visible.GetPixel(200, 100), kBand[0]);
-  EXPECT_EQ(w.Visible.GetPixel(231, 131), kBand[0]);
-  EXPECT_EQ(w.Visible.GetPixel(232, 131), kBackground);
+  EXPECT_EQ(canvas.Visible.GetPixel(200, 100), kBand[0]);
+  EXPECT_EQ(canvas.Visible.GetPixel(231, 131), kBand[0]);
+  EXPECT_EQ(canvas.Visible.GetPixel(232, 131), kBackground);
 }
 
 }  // namespace

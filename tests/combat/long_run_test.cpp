@@ -18,7 +18,7 @@
 namespace norvello {
 namespace {
 
-void NoFrameFiles(World&) {}
+void NoFrameFiles(SpriteImages&) {}
 
 bool Contains(const std::vector<const void*>& v, const void* p) {
   return std::find(v.begin(), v.end(), p) != v.end();
@@ -63,14 +63,15 @@ std::string CheckInvariants(const World& w, size_t ships, std::vector<const void
 
 TEST(LongRun, InvariantsHoldAfterEveryTick) {
   PcgRandom rng(20261215);
-  World w(1920, 1080, rng);  // layers left unsized: composition costs nothing
+  World w(1920, 1080, rng);
+  Canvas canvas;  // no layers: composition costs nothing
   w.ShipsNumber = 20;
   std::vector<const void*> spent;
   Stats stats;
-  FrameTick(w, NoFrameFiles);
+  FrameTick(w, canvas, NoFrameFiles);
   ASSERT_EQ(w.Ships.size(), 20u);
   for (int tick = 2; tick <= COMBAT_LONG_RUN_TICKS; ++tick) {
-    FrameTick(w, NoFrameFiles);
+    FrameTick(w, canvas, NoFrameFiles);
     const std::string problem = CheckInvariants(w, 20, spent, stats);
     ASSERT_EQ(problem, "") << "after tick " << tick;
   }
@@ -130,54 +131,56 @@ TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
 #endif
   PcgRandom r1(7), r2(8);
   World a(1920, 1080, r1), c(1920, 1080, r2);
+  Canvas canvas_a, canvas_c;
   for (World* w : {&a, &c}) w->ShipsNumber = 20;
   for (int tick = 1; tick <= 20000; ++tick) {
-    FrameTick(a, NoFrameFiles);
-    FrameTick(c, NoFrameFiles);
+    FrameTick(a, canvas_a, NoFrameFiles);
+    FrameTick(c, canvas_c, NoFrameFiles);
   }
   EXPECT_EQ(StateHash(a), kPinned);
   EXPECT_NE(StateHash(a), StateHash(c));  // the seed matters
 }
 
 // Small layers, a patterned sheet and strips: the pictures of two runs agree pixel for pixel.
-void Dress(World& w) {
-  w.Background = Image(w.W, w.H, 0x203040);
-  w.BackBuffer = Image(w.W, w.H);
-  w.Visible = Image(w.W, w.H);
-  w.ScreenRect = Rect{0, 0, w.W, w.H};
-  w.ShipSheet = Image(320, 528, kBlack);
+void Dress(const World& w, Canvas& c) {
+  c.Background = Image(w.W, w.H, 0x203040);
+  c.BackBuffer = Image(w.W, w.H);
+  c.Visible = Image(w.W, w.H);
+  c.Sprites.ShipSheet = Image(320, 528, kBlack);
   for (int32_t y = 0; y < 512; ++y)
     for (int32_t x = 0; x < 320; ++x)
       if ((x % 32 - 16) * (x % 32 - 16) + (y % 32 - 16) * (y % 32 - 16) < 150 + (y % 32) * 3)
-        w.ShipSheet.SetPixel(x, y, 0x101010u * static_cast<Color>(1 + y / 128) + static_cast<Color>(x % 7));
+        c.Sprites.ShipSheet.SetPixel(x, y,
+                                     0x101010u * static_cast<Color>(1 + y / 128) + static_cast<Color>(x % 7));
 }
 
-void LoadPatternFrames(World& w) {
-  w.ExplosionStrip = Image(w.ExpFrameCount * 64, 64, kBlack);
+void LoadPatternFrames(SpriteImages& sprites) {
+  sprites.ExplosionStrip = Image(sprites.ExpFrameCount * 64, 64, kBlack);
   for (int32_t f = 0; f < 10; ++f)
     for (int32_t y = 0; y < 64; ++y)
       for (int32_t x = 0; x < 64; ++x)
         if ((x - 32) * (x - 32) + (y - 32) * (y - 32) < f * 90)
-          w.ExplosionStrip.SetPixel(64 * f + x, y, 0x0040C0u + f);
-  w.CraterStrip = Image(192, 48, kBlack);
+          sprites.ExplosionStrip.SetPixel(64 * f + x, y, 0x0040C0u + f);
+  sprites.CraterStrip = Image(192, 48, kBlack);
   for (int32_t k = 0; k < 4; ++k)
     for (int32_t y = 0; y < 48; ++y)
       for (int32_t x = 0; x < 48; ++x)
         if ((x - 24) * (x - 24) + (y - 24) * (y - 24) < 100 + 60 * k)
-          w.CraterStrip.SetPixel(48 * k + x, y, 0x080808);
+          sprites.CraterStrip.SetPixel(48 * k + x, y, 0x080808);
 }
 
 // The pictures of one seed after 3,000 ticks, craters included, pinned the same way.
 TEST(Determinism, ThePicturesOfAFixedSeedArePinned) {
   PcgRandom rng(99);
   World w(320, 240, rng);
+  Canvas canvas;
   w.ShipsNumber = 6;
-  Dress(w);
-  const Image snapshot = w.Background;
-  for (int tick = 1; tick <= 3000; ++tick) FrameTick(w, LoadPatternFrames);
-  EXPECT_FALSE(w.Background == snapshot) << "no crater in 3000 ticks";
+  Dress(w, canvas);
+  const Image snapshot = canvas.Background;
+  for (int tick = 1; tick <= 3000; ++tick) FrameTick(w, canvas, LoadPatternFrames);
+  EXPECT_FALSE(canvas.Background == snapshot) << "no crater in 3000 ticks";
   Hasher h;
-  for (const Image* image : {&w.Background, &w.Visible})
+  for (const Image* image : {&canvas.Background, &canvas.Visible})
     for (int32_t y = 0; y < image->Height(); ++y)
       for (int32_t x = 0; x < image->Width(); ++x) h.Add(image->GetPixel(x, y));
   EXPECT_EQ(StateHash(w), 0xb1ef463949d0cbe5u);

@@ -39,10 +39,10 @@ Color SheetColor(int32_t x, int32_t y) {
 class ShipDrawingTest : public WorldTest {
  protected:
   ShipDrawingTest() {
-    w.ShipSheet = Image(320, 528, kBlack);
+    canvas.Sprites.ShipSheet = Image(320, 528, kBlack);
     for (int32_t y = 0; y < 528; ++y)
-      for (int32_t x = 0; x < 320; ++x) w.ShipSheet.SetPixel(x, y, SheetColor(x, y));
-    w.BackBuffer = Image(200, 150, kBlack);
+      for (int32_t x = 0; x < 320; ++x) canvas.Sprites.ShipSheet.SetPixel(x, y, SheetColor(x, y));
+    canvas.BackBuffer = Image(200, 150, kBlack);
   }
   Ship MakeShip(double x, double y, double heading, uint16_t level, double speed = 0) {
     Ship s;
@@ -63,53 +63,53 @@ TEST_F(ShipDrawingTest, FrameAndBandPickTheSheetSquareMirroredTopToBottom) {
     int32_t sx, sy;
   } cases[] = {{0, 0, 0, 32}, {2, kPi / 2, 0, 256}, {3, kPi, 0, 480}, {1, kPi / 4, 160, 128}};
   for (const auto& c : cases) {
-    w.BackBuffer.Fill(kBlack);
-    DrawShip(w, MakeShip(40, 50, c.heading, c.level));
+    canvas.BackBuffer.Fill(kBlack);
+    DrawShip(w, canvas, MakeShip(40, 50, c.heading, c.level));
     for (int32_t r = 0; r < 32; ++r)
       for (int32_t col = 0; col < 32; ++col)
-        ASSERT_EQ(w.BackBuffer.GetPixel(40 + col, 50 + 31 - r), SheetColor(c.sx + col, c.sy + r))
+        ASSERT_EQ(canvas.BackBuffer.GetPixel(40 + col, 50 + 31 - r), SheetColor(c.sx + col, c.sy + r))
             << "level " << c.level << " r " << r << " c " << col;
-    EXPECT_EQ(w.BackBuffer.GetPixel(39, 50), kBlack);
-    EXPECT_EQ(w.BackBuffer.GetPixel(72, 50), kBlack);
-    EXPECT_EQ(w.BackBuffer.GetPixel(40, 49), kBlack);
-    EXPECT_EQ(w.BackBuffer.GetPixel(40, 82), kBlack);
+    EXPECT_EQ(canvas.BackBuffer.GetPixel(39, 50), kBlack);
+    EXPECT_EQ(canvas.BackBuffer.GetPixel(72, 50), kBlack);
+    EXPECT_EQ(canvas.BackBuffer.GetPixel(40, 49), kBlack);
+    EXPECT_EQ(canvas.BackBuffer.GetPixel(40, 82), kBlack);
   }
 }
 
 TEST_F(ShipDrawingTest, PositionIsRoundedHalfToEven) {
-  DrawShip(w, MakeShip(10.5, 11.5, 0, 0));
-  EXPECT_EQ(w.BackBuffer.GetPixel(10, 12 + 31), SheetColor(0, 32));
-  EXPECT_EQ(w.BackBuffer.GetPixel(9, 12 + 31), kBlack);
-  EXPECT_EQ(w.BackBuffer.GetPixel(10, 11), kBlack);
+  DrawShip(w, canvas, MakeShip(10.5, 11.5, 0, 0));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(10, 12 + 31), SheetColor(0, 32));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(9, 12 + 31), kBlack);
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(10, 11), kBlack);
 }
 
 TEST_F(ShipDrawingTest, PureBlackIsTransparentNearBlackIsDrawn) {
-  w.ShipSheet.Fill(kBlack);
-  w.ShipSheet.SetPixel(3, 32 + 4, 0x000800);
-  w.BackBuffer.Fill(0x123456);
-  DrawShip(w, MakeShip(20, 20, 0, 0));
-  EXPECT_EQ(w.BackBuffer.GetPixel(23, 20 + 31 - 4), 0x000800u);
+  canvas.Sprites.ShipSheet.Fill(kBlack);
+  canvas.Sprites.ShipSheet.SetPixel(3, 32 + 4, 0x000800);
+  canvas.BackBuffer.Fill(0x123456);
+  DrawShip(w, canvas, MakeShip(20, 20, 0, 0));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(23, 20 + 31 - 4), 0x000800u);
   int changed = 0;
   for (int32_t y = 0; y < 150; ++y)
-    for (int32_t x = 0; x < 200; ++x) changed += w.BackBuffer.GetPixel(x, y) != 0x123456;
+    for (int32_t x = 0; x < 200; ++x) changed += canvas.BackBuffer.GetPixel(x, y) != 0x123456;
   EXPECT_EQ(changed, 1);
 }
 
 TEST_F(ShipDrawingTest, ClippedAtTheEdges) {
-  DrawShip(w, MakeShip(-20, 0, 0, 0));
-  EXPECT_EQ(w.BackBuffer.GetPixel(0, 31), SheetColor(20, 32));
-  EXPECT_EQ(w.BackBuffer.GetPixel(11, 31), SheetColor(31, 32));
-  EXPECT_EQ(w.BackBuffer.GetPixel(12, 31), kBlack);
+  DrawShip(w, canvas, MakeShip(-20, 0, 0, 0));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(0, 31), SheetColor(20, 32));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(11, 31), SheetColor(31, 32));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(12, 31), kBlack);
 
-  const Image before = w.BackBuffer;
-  DrawShip(w, MakeShip(-40, 10, 0, 0));
-  DrawShip(w, MakeShip(200, 10, 0, 0));
-  DrawShip(w, MakeShip(10, -32, 0, 0));
-  DrawShip(w, MakeShip(10, 150, 0, 0));
-  EXPECT_EQ(w.BackBuffer, before);
+  const Image before = canvas.BackBuffer;
+  DrawShip(w, canvas, MakeShip(-40, 10, 0, 0));
+  DrawShip(w, canvas, MakeShip(200, 10, 0, 0));
+  DrawShip(w, canvas, MakeShip(10, -32, 0, 0));
+  DrawShip(w, canvas, MakeShip(10, 150, 0, 0));
+  EXPECT_EQ(canvas.BackBuffer, before);
 
-  DrawShip(w, MakeShip(190, 140, 0, 0));  // bottom right corner: the top-left 10 x 10 of the square
-  EXPECT_EQ(w.BackBuffer.GetPixel(199, 149), SheetColor(9, 32 + 22));
+  DrawShip(w, canvas, MakeShip(190, 140, 0, 0));  // bottom right corner: the top-left 10 x 10 of the square
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(199, 149), SheetColor(9, 32 + 22));
 }
 
 TEST_F(ShipDrawingTest, ExhaustDotCountIsTheRoundedSpeed) {
@@ -119,7 +119,7 @@ TEST_F(ShipDrawingTest, ExhaustDotCountIsTheRoundedSpeed) {
   } cases[] = {{0.4, 0}, {0.5, 0}, {0.6, 1}, {2.5, 2}, {3.5, 4}};
   for (const auto& c : cases) {
     rng.Int(3, 0, 2 * c.dots);
-    DrawShip(w, MakeShip(80, 60, 1.0, 0, c.speed));
+    DrawShip(w, canvas, MakeShip(80, 60, 1.0, 0, c.speed));
     EXPECT_EQ(rng.Remaining(), 0u) << c.speed;
     rng.ExpectAllConsumed();
   }
@@ -128,25 +128,25 @@ TEST_F(ShipDrawingTest, ExhaustDotCountIsTheRoundedSpeed) {
 // Heading and Course 0, Speed 3: three dots on the centre row, left of the centre, at 16.9, 16.6 and
 // 16.3 px times their own factors.
 TEST_F(ShipDrawingTest, ExhaustBehindAStraightFlyingShip) {
-  w.ShipSheet.Fill(kBlack);
-  w.BackBuffer = Image(200, 150, kBlack);
+  canvas.Sprites.ShipSheet.Fill(kBlack);
+  canvas.BackBuffer = Image(200, 150, kBlack);
   // k = 3: y factor 1, x factor 3; k = 2: 2, 2; k = 1: 3, 1. The y factors do nothing on a straight line.
   rng.Int(3, 0).Int(3, 2).Int(3, 1).Int(3, 1).Int(3, 2).Int(3, 0);
-  DrawShip(w, MakeShip(100, 60, 0, 0, 3));
-  EXPECT_EQ(w.BackBuffer.GetPixel(N(116 - 16.9 * 3), 76), kExhaust);  // 65
-  EXPECT_EQ(w.BackBuffer.GetPixel(N(116 - 16.6 * 2), 76), kExhaust);  // 83
-  EXPECT_EQ(w.BackBuffer.GetPixel(N(116 - 16.3 * 1), 76), kExhaust);  // 100
-  EXPECT_EQ(w.BackBuffer.GetPixel(65, 76), kExhaust);
-  EXPECT_EQ(w.BackBuffer.GetPixel(83, 76), kExhaust);
-  EXPECT_EQ(w.BackBuffer.GetPixel(100, 76), kExhaust);
+  DrawShip(w, canvas, MakeShip(100, 60, 0, 0, 3));
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.9 * 3), 76), kExhaust);  // 65
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.6 * 2), 76), kExhaust);  // 83
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.3 * 1), 76), kExhaust);  // 100
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(65, 76), kExhaust);
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(83, 76), kExhaust);
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 76), kExhaust);
 }
 
 TEST_F(ShipDrawingTest, ExhaustBendsFromBehindTheNoseToBehindTheMotion) {
-  w.ShipSheet.Fill(kBlack);
+  canvas.Sprites.ShipSheet.Fill(kBlack);
   Ship s = MakeShip(90.4, 60.6, 1.0, 0, 2.2);
   s.Course = 2.0;
   rng.Int(3, 2).Int(3, 0).Int(3, 1).Int(3, 2);
-  DrawShip(w, s);
+  DrawShip(w, canvas, s);
   // The formula, for k = 2 then k = 1, y factor drawn before x factor.
   const int32_t draws[2][2] = {{3, 1}, {2, 3}};
   for (int32_t k = 2, i = 0; k >= 1; --k, ++i) {
@@ -154,18 +154,18 @@ TEST_F(ShipDrawingTest, ExhaustBendsFromBehindTheNoseToBehindTheMotion) {
     const double rho = 0.3 * k + 16;
     const int32_t y = N(s.Y + 16 + std::sin(a + kPi) * rho * draws[i][0]);
     const int32_t x = N(s.X + 16 + std::cos(a + kPi) * rho * draws[i][1]);
-    EXPECT_EQ(w.BackBuffer.GetPixel(x, y), kExhaust) << "k " << k << " at " << x << "," << y;
+    EXPECT_EQ(canvas.BackBuffer.GetPixel(x, y), kExhaust) << "k " << k << " at " << x << "," << y;
   }
 }
 
 TEST_F(ShipDrawingTest, ExhaustCoversTheSprite) {
   // Heading pi/4: the first dot falls 16.3 px back along the diagonal, on the sprite's own square.
   rng.Int(3, 0).Int(3, 0);
-  DrawShip(w, MakeShip(100, 60, kPi / 4, 0, 1));
+  DrawShip(w, canvas, MakeShip(100, 60, kPi / 4, 0, 1));
   const int32_t x = N(116 + std::cos(kPi / 4 + kPi) * 16.3);
   const int32_t y = N(76 + std::sin(kPi / 4 + kPi) * 16.3);
   ASSERT_TRUE(x >= 100 && y >= 60) << "the dot must fall on the sprite for this case to mean anything";
-  EXPECT_EQ(w.BackBuffer.GetPixel(x, y), kExhaust);
+  EXPECT_EQ(canvas.BackBuffer.GetPixel(x, y), kExhaust);
 }
 
 }  // namespace

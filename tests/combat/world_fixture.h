@@ -1,4 +1,5 @@
-// A world of 640 x 480 on a scripted generator, and small helpers to put ships, shots and explosions in it.
+// A world of 640 x 480 on a scripted generator, a canvas with no layers until a test gives it some, and
+// small helpers to put ships, shots and explosions in the world.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ class WorldTest : public ::testing::Test {
 
   ScriptedRandom rng;
   World w;
+  Canvas canvas;
 };
 
 }  // namespace norvello::testing

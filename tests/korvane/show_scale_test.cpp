@@ -74,12 +74,13 @@ TEST_F(ScaledShowTest, TheWorldIsTheWindowDividedByTheScaleAndTheLayersKeepTheir
     Show show(Settings(4));
     show.Start(BuiltInDesktop(c.width, c.height), 1, c.scale);
     const World& w = show.world();
+    const Canvas& canvas = show.canvas();
     EXPECT_EQ(w.W, c.world_w) << c.width << "x" << c.height << " at " << c.scale;
     EXPECT_EQ(w.H, c.world_h) << c.width << "x" << c.height << " at " << c.scale;
-    EXPECT_EQ(w.Scale, c.world_scale);
-    EXPECT_EQ(w.ScreenRect, (Rect{0, 0, c.width, c.height}));
-    EXPECT_EQ(w.Background.Width(), c.width);
-    EXPECT_EQ(w.Visible.Height(), c.height);
+    EXPECT_EQ(canvas.Scale, c.world_scale);
+    EXPECT_EQ(canvas.ScreenRect(), (Rect{0, 0, c.width, c.height}));
+    EXPECT_EQ(canvas.Background.Width(), c.width);
+    EXPECT_EQ(canvas.Visible.Height(), c.height);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "common/check.h"
 #include "korvane/sprites.h"
 #include "korvane_support.h"
 
@@ -55,7 +57,7 @@ TEST_F(ShowTest, StartUpTakesTheSettingsGiven) {
   const Show show(settings);
   EXPECT_EQ(show.world().ShipsNumber, 12);
   EXPECT_EQ(show.world().ShieldEnergy, 7);
-  EXPECT_EQ(show.world().ExpFrameCount, 50);  // ten times the initial 5, whatever the setting
+  EXPECT_EQ(show.canvas().Sprites.ExpFrameCount, 50);  // ten times the initial 5, whatever the setting
 }
 
 TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {
@@ -63,18 +65,52 @@ TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {
   const Image snapshot = Snapshot(40, 30);
   show.Start(snapshot, 1, 1);
   const World& w = show.world();
+  const Canvas& c = show.canvas();
   EXPECT_EQ(w.W, 40);
   EXPECT_EQ(w.H, 30);
-  EXPECT_EQ(w.ScreenRect, (Rect{0, 0, 40, 30}));
-  EXPECT_TRUE(w.BackBuffer == snapshot);
-  EXPECT_TRUE(w.Visible == snapshot);
+  EXPECT_EQ(c.ScreenRect(), (Rect{0, 0, 40, 30}));
+  EXPECT_TRUE(c.BackBuffer == snapshot);
+  EXPECT_TRUE(c.Visible == snapshot);
   Image lightened = snapshot;
   LightenWhite(lightened);
-  EXPECT_TRUE(w.Background == lightened);
-  EXPECT_FALSE(w.Background == snapshot);
-  EXPECT_TRUE(w.ShipSheet == BuiltInShipSheet());
-  EXPECT_EQ(w.ExplosionStrip.Width(), 3200);
-  EXPECT_EQ(w.CraterStrip.Width(), 192);
+  EXPECT_TRUE(c.Background == lightened);
+  EXPECT_FALSE(c.Background == snapshot);
+  EXPECT_TRUE(c.Sprites.ShipSheet == BuiltInShipSheet());
+  EXPECT_EQ(c.Sprites.ExplosionStrip.Width(), 3200);
+  EXPECT_EQ(c.Sprites.CraterStrip.Width(), 192);
+}
+
+// The window presents the visible image from its own memory at the snapshot's size: memory of that size
+// is written in place, memory of any other size is refused before the show changes anything.
+TEST_F(ShowTest, AVisibleImageInTheWindowsMemoryMustHaveTheSnapshotsSize) {
+  const struct {
+    const char* what;
+    int32_t width, height;
+    bool fits;
+  } cases[] = {
+      {"the snapshot's size", 40, 30, true},
+      {"a column short", 39, 30, false},
+      {"a row too many", 40, 31, false},
+      {"larger both ways", 80, 60, false},
+  };
+  const Image snapshot = Snapshot(40, 30);
+  for (const auto& c : cases) {
+    Show show(Settings());
+    const int32_t stride = c.width + 2;
+    std::vector<uint32_t> memory(static_cast<size_t>(stride) * c.height, 0x123456);
+    const std::vector<uint32_t> untouched = memory;
+    show.Visible().AdoptExternal(memory.data(), stride, c.width, c.height);
+    if (c.fits) {
+      show.Start(snapshot, 1, 1);
+      EXPECT_EQ(show.Visible().Row(0), memory.data()) << c.what;
+      EXPECT_TRUE(show.Visible() == snapshot) << c.what;
+      continue;
+    }
+    EXPECT_THROW(show.Start(snapshot, 1, 1), CheckError) << c.what;
+    EXPECT_EQ(memory, untouched) << c.what;
+    EXPECT_EQ(show.Background().Bounds(), Rect{}) << c.what;
+    EXPECT_EQ(show.world().W, 0) << c.what;
+  }
 }
 
 TEST_F(ShowTest, EveryFrameMovesTheWholePicture) {
@@ -84,9 +120,9 @@ TEST_F(ShowTest, EveryFrameMovesTheWholePicture) {
   EXPECT_TRUE(show.Visible() == Snapshot(40, 30));  // the set-up tick draws nothing
   EXPECT_TRUE(show.Changed().empty());
   // A mark in the background's last column and row reaches the screen with the next frame.
-  show.world().Background.SetPixel(39, 29, 0x00ABCD);
+  show.canvas().Background.SetPixel(39, 29, 0x00ABCD);
   show.Tick();
-  EXPECT_TRUE(show.Visible() == show.world().Background);
+  EXPECT_TRUE(show.Visible() == show.canvas().Background);
   EXPECT_EQ(show.Visible().GetPixel(39, 29), 0x00ABCDu);
   EXPECT_EQ(show.Visible().GetPixel(39, 0), Snapshot(40, 30).GetPixel(39, 0));
   EXPECT_EQ(show.Changed(), (std::vector<Rect>{{0, 0, 40, 30}}));

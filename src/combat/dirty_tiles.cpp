@@ -1,4 +1,4 @@
-#include "combat/damage.h"
+#include "combat/dirty_tiles.h"
 
 #include <algorithm>
 #include <bit>

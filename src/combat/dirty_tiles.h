@@ -38,7 +38,7 @@ class TileMask {
 };
 
 // Where the layers of a frame may differ, so that a drawing tick copies only those parts.
-struct FrameDamage {
+struct DirtyTiles {
   bool FullRedraw = false;    // copy the whole screen twice a tick, the reference composition
   // Where the back buffer may hold something that the next frame does not draw again; the next tick
   // copies the background there. An explosion frame is the one thing drawn again unchanged (each shows

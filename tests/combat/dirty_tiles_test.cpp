@@ -1,5 +1,5 @@
 // The tiles a lean frame copies: every marked pixel is covered, little else, and in few rectangles.
-#include "combat/damage.h"
+#include "combat/dirty_tiles.h"
 
 #include <gtest/gtest.h>
 
