@@ -11,7 +11,6 @@
 #include "common/standard_streams.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
-#include "korvane/settings_range.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
