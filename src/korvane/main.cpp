@@ -15,10 +15,10 @@
 #include "settings/settings_store.h"
 
 #ifdef KORVANE_X11
-#include "korvane/x11_desktop.h"
+#include "korvane/x11/desktop.h"
 #endif
 #ifdef KORVANE_WIN32
-#include "korvane/win32_desktop.h"
+#include "korvane/win32/desktop.h"
 #endif
 
 int main(int argc, char** argv) {

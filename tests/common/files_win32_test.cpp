@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 #include "scratch.h"
 
 namespace norvello {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 
 namespace norvello {
 

@@ -1,4 +1,4 @@
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "korvane/win32_desktop.h"
+#include "korvane/win32/desktop.h"
 
 #include <windows.h>
 
