@@ -1,21 +1,22 @@
-// The scale a monitor's density asks for.
+// The scale a screen's density asks for, the same on every window system: a monitor's dots per inch on
+// Windows, Xft.dpi or the physical size on X11.
+#include "platform/density.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/win32/density.h"
-
-namespace norvello::win32 {
+namespace norvello {
 namespace {
 
-TEST(PlatformWin32Density, ScaleTable) {
+TEST(PlatformDensity, ScaleTable) {
   const struct {
-    UINT dpi;
+    double dpi;
     int32_t scale;
   } cases[] = {
-      {0, 1},   {72, 1},  {96, 1},  {120, 1}, {143, 1}, {144, 2},
-      {168, 2}, {192, 2}, {240, 3}, {288, 3}, {384, 4},
+      {-96, 1}, {0, 1},   {72, 1},  {96, 1},  {120, 1}, {143, 1}, {143.9, 1}, {144, 2},
+      {168, 2}, {192, 2}, {239, 2}, {240, 3}, {288, 3}, {384, 4}, {1536, 16}, {6144, 64},
   };
   for (const auto& c : cases) EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi << " dpi";
 }
 
 }  // namespace
-}  // namespace norvello::win32
+}  // namespace norvello
