@@ -99,8 +99,8 @@ BENCHMARK(BM_TickLeanScaled)
     ->Unit(benchmark::kMicrosecond);
 
 // The heaviest shows the limits allow: 500 ships asked for at every scale on the largest screen, as many
-// flying as the scale lets (korvane/show_scale.h), where the world is smallest, the ships crowd and
-// explode all the time, and the drawn blocks are largest. The aim is about 100 ticks a second: a tick
+// flying as the scale lets (MostShipsAtScale, settings/show_settings.h), where the world is smallest, the
+// ships crowd and explode all the time, and the drawn blocks are largest. The aim is about 100 ticks a second: a tick
 // well under 10 ms. Arguments: width, height, ships, scale.
 void Limits(benchmark::internal::Benchmark* b) {
   for (int scale : {1, 2, 3, 4, 6, 8, 11, 16}) b->Args({7680, 4320, 500, scale});

@@ -11,15 +11,14 @@
 #include "common/standard_streams.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
-#include "korvane/settings_range.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
 #ifdef KORVANE_X11
-#include "korvane/x11_desktop.h"
+#include "korvane/x11/desktop.h"
 #endif
 #ifdef KORVANE_WIN32
-#include "korvane/win32_desktop.h"
+#include "korvane/win32/desktop.h"
 #endif
 
 int main(int argc, char** argv) {

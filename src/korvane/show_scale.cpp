@@ -14,9 +14,4 @@ int32_t ChooseScale(std::optional<int32_t> forced, int32_t density, int32_t widt
   return s;
 }
 
-int32_t MostShipsAtScale(int32_t scale) {
-  const int32_t s = std::clamp(scale, 1, kMaxScale);
-  return std::max(kMostShipBlocks / (s * s), 1);
-}
-
 }  // namespace norvello

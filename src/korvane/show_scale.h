@@ -17,14 +17,4 @@ constexpr int32_t kMinWorldHeight = 480;
 // 1 .. kMaxScale, and never so large that the world would have no pixel.
 int32_t ChooseScale(std::optional<int32_t> forced, int32_t density, int32_t width, int32_t height);
 
-// Ship blocks a tick may draw: ships times Scale^2. Each ship is drawn, its tiles restored and shown, at
-// Scale^2 times its area in screen pixels, and ships overlap without end as they crowd a world that shrinks
-// with the square of the scale: 500 ships at scale 16 would draw 131 million pixels a tick. At this bound
-// the heaviest show keeps its tick within a few milliseconds on a screen of up to 7680 x 4320.
-constexpr int32_t kMostShipBlocks = 2000;
-
-// The most ships a show at `scale` flies: kMostShipBlocks / scale^2, at least 1. At scales 1 and 2 the
-// bound is above the settings' own limit (korvane/settings_range.h), which it leaves as it is.
-int32_t MostShipsAtScale(int32_t scale);
-
 }  // namespace norvello

@@ -1,10 +1,14 @@
 // The two settings of a show, in one place: their names in the settings file, their default, the ranges
-// the options dialog offers and the limits a show obeys, and the one value type that carries them from
-// the settings file or the command line to the world. Everything else that names a number of these
-// (the dialogs, korvane.xml, the man pages) is held equal to this by a test.
+// the options dialog offers, the limits a show obeys (at any scale), the bringing of a value within them,
+// and the one value type that carries them from the settings file or the command line to the world.
+// Everything else that writes a number of these (korvane.xml, the man pages, the README) is held equal to
+// this by a test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace norvello {
 
@@ -34,6 +38,12 @@ inline constexpr int32_t kMostShips = 500;
 // edge of the integers could not take a hit or a reward without overflowing.
 inline constexpr int32_t kShieldLimit = 1'000'000;
 
+// Ship blocks a tick may draw: ships times scale^2. Each ship is drawn, its tiles restored and shown, at
+// scale^2 times its area in screen pixels, and ships overlap without end as they crowd a world that shrinks
+// with the square of the scale: 500 ships at scale 16 would draw 131 million pixels a tick. At this bound
+// the heaviest show keeps its tick within a few milliseconds on a screen of up to 7680 x 4320.
+inline constexpr int32_t kMostShipBlocks = 2000;
+
 inline constexpr ShowSetting kShipsSetting{"ShipsNumber", 4, {2, 20}, {INT32_MIN, kMostShips}};
 inline constexpr ShowSetting kShieldSetting{"ShieldEnergy", 4, {1, 20}, {-kShieldLimit, kShieldLimit}};
 
@@ -43,5 +53,24 @@ struct ShipsAndShield {
   int32_t shield = kShieldSetting.default_value;
   bool operator==(const ShipsAndShield&) const = default;
 };
+
+// The most ships a show at `scale` flies: kMostShipBlocks / scale^2, at least 1; a scale below 1 counts
+// as 1. At scales 1 and 2 the bound is above kMostShips, which it leaves as it is.
+constexpr int32_t MostShipsAtScale(int32_t scale) {
+  const int64_t s = std::max(scale, 1);
+  return static_cast<int32_t>(std::max<int64_t>(kMostShipBlocks / (s * s), 1));
+}
+
+// The settings file and the command line accept any 32-bit number; the options dialog writes only its
+// own ranges. Values far outside those are brought into a range that still gives a working show.
+struct KeptSettings {
+  ShipsAndShield values;
+  // One line for each value that was changed, without the program's name.
+  std::vector<std::string> notes;
+};
+
+// Each value brought into its setting's `show` range. Anything within the range, the dialog's values and
+// the defaults among them, stays exactly as given.
+KeptSettings KeepInRange(const ShipsAndShield& chosen);
 
 }  // namespace norvello

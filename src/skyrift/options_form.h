@@ -9,7 +9,7 @@
 namespace norvello {
 
 // How the dialog was closed.
-enum class DialogResult { kNone, kOk, kCancel };
+enum class DialogResult { kOk, kCancel };
 
 // A slider's position is an integer that always lies within its range.
 using SliderRange = SettingRange;
@@ -38,8 +38,8 @@ class OptionsForm {
   void SetShipsPosition(int32_t value) { ships_ = kShipsRange.Clamp(value); }
   void SetShieldPosition(int32_t value) { shield_ = kShieldRange.Clamp(value); }
 
-  // The end of the dialog. With OK: writes ships and shield in one write, then flushes the file. Any
-  // other result writes nothing. A write the store refuses passes to the caller, with nothing written.
+  // The end of the dialog. With OK: writes ships and shield in one write, then flushes the file. Cancel
+  // writes nothing. A write the store refuses passes to the caller, with nothing written.
   DialogResult Close(DialogResult result);
 
  private:

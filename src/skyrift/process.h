@@ -1,7 +1,6 @@
-// Starting a program as a separate process and asking, without waiting, whether it has ended.
+// Starting a program as a separate process and asking, without waiting, whether it has ended. The
+// system's own start is in posix/process.h and win32/process.h.
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
@@ -36,30 +35,6 @@ class ProcessStarter {
   virtual std::unique_ptr<StartedProcess> Start(const std::filesystem::path& program,
                                                 const std::filesystem::path& working_folder,
                                                 const std::vector<std::string>& arguments) = 0;
-};
-
-// The process start of the system (posix_spawn). The started program inherits only the standard input,
-// output and error of this one, default signal handling and an empty signal mask.
-class SpawnStarter final : public ProcessStarter {
- public:
-  std::unique_ptr<StartedProcess> Start(const std::filesystem::path& program,
-                                        const std::filesystem::path& working_folder,
-                                        const std::vector<std::string>& arguments) override;
-};
-
-// The process of a SpawnStarter; its id is there for tests.
-class SpawnedProcess final : public StartedProcess {
- public:
-  explicit SpawnedProcess(pid_t pid) : pid_(pid) {}
-  // A process still running when this is destroyed is left to run, as a detached program would be.
-  bool HasEnded() override;
-  int ExitCode() const override { return exit_code_; }
-  pid_t Pid() const { return pid_; }
-
- private:
-  pid_t pid_;
-  bool ended_ = false;
-  int exit_code_ = 0;
 };
 
 }  // namespace norvello

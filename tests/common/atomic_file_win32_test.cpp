@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 #include "scratch.h"
 
 namespace norvello {

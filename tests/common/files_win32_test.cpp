@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 #include "scratch.h"
 
 namespace norvello {
@@ -107,6 +107,17 @@ TEST(Utf8AndWide, EveryPlaneSurvivesTheWayThereAndBack) {
   EXPECT_EQ(wide, std::wstring(L"A\u00e9\u0416\u65e5\U0001F680"));
   EXPECT_EQ(Utf8FromWide(wide), utf8);
   EXPECT_EQ(WideFromUtf8(""), L"");
+}
+
+// A message for the user reads as UTF-8 when it is UTF-8; a message that is not (the C library's and some
+// of the system's come in the ANSI code page) is read in that code page instead, around its bytes too.
+TEST(WideFromMessage, ReadsUtf8ElseTheAnsiCodePage) {
+  EXPECT_EQ(WideFromMessage("A\xC3\xA9\xD0\x96"), std::wstring(L"A\u00e9\u0416"));
+  EXPECT_EQ(WideFromMessage(""), L"");
+  const std::wstring ansi = WideFromMessage("caf\xE9 ok");  // a lone 0xE9 is no UTF-8
+  EXPECT_EQ(ansi.substr(0, 3), L"caf");
+  EXPECT_EQ(ansi.substr(ansi.size() - 3), L" ok");
+  if (::GetACP() == 1252) EXPECT_EQ(ansi, L"caf\u00e9 ok");
 }
 
 TEST(OwnProgramFile, IsTheRunningProgramWhateverTheCurrentFolder) {

@@ -3,12 +3,8 @@
 # an argument that is not a number, or a number that names no window, sends nothing and Korvane still
 # ends normally. Usage: korvane_close_request.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 # A window that waits for its close request, as the launcher's window would; LWIN is its id, LOUT where
 # it reports.

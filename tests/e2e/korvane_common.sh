@@ -1,7 +1,27 @@
-# Shared by Korvane's end-to-end tests. Source after lib.sh.
-# The tests get KORVANE (the program), PROBE (korvane_probe) and OUT (a folder for their pictures).
+# Shared by Korvane's end-to-end tests (it brings lib.sh along). A test begins
+#   set -uo pipefail
+#   source "$(dirname "$0")/korvane_common.sh"
+#   korvane_test "$1" "$2" "$3" -- TOOL...
+# with KORVANE (the program), PROBE (korvane_probe) and OUT (a folder for its pictures) as its arguments.
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 FAIL_PROGRAM=Korvane
+
+# korvane_test KORVANE PROBE OUT [WxHxD [tcp]] -- TOOL...: takes the three, skips the test (exit 77) when
+# one of the tools is not installed, then korvane_setup with the X server's geometry, if given.
+korvane_test() {
+  KORVANE=$1 PROBE=$2 OUT=$3
+  shift 3
+  local setup=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    setup+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  need_tools "$@"
+  korvane_setup "${setup[@]}"
+}
 
 # korvane_setup [WxHxD [tcp]]: a private folder, settings store included; an X server with the known
 # desktop picture on its root. Every Korvane started by start_korvane is ended (by its process id) when

@@ -4,12 +4,8 @@
 # connection, where a message would lock the show. With only 0 and 2 closed a message is not read back
 # as a signal. Usage: korvane_descriptors.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 # The targets of descriptors 0, 1 and 2 of process PID, one line.
 standard_fds() { for n in 0 1 2; do printf '%s=%s ' "$n" "$(readlink "/proc/$1/fd/$n" 2>/dev/null || echo closed)"; done; }

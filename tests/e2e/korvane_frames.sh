@@ -3,12 +3,8 @@
 # released, cursor shown), then the program ends with the file's message and exit code 1.
 # Usage: korvane_frames.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 # The program alone, with no frame files beside it or in its working folder.
 mkdir -p "$WORK/lone"

@@ -6,12 +6,8 @@
 # signal, as the screen-saver daemon expects of a hack it terminates); on the bare root it gives the
 # desktop its background back. Usage: korvane_hack.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo import convert
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo import convert
 
 # test_window X Y W H [--screenshot P]: a window of the probe's; sets TWIN (its id) and TPID.
 test_window() {

@@ -3,12 +3,8 @@
 # in a normal window and with "/s" (keyboard and pointer grabbed), with the most ships and the highest
 # shield Korvane flies too. Usage: korvane_input.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 # end_with DESCRIPTION XDOTOOL-ARGS [KORVANE-ARGS...]
 end_with() {

@@ -3,12 +3,8 @@
 # repeated events at the recorded spot never end the show; another X, or another Y once Y is recorded,
 # ends it. Usage: korvane_mouse.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 # moves "X Y" ...: one motion event each, in turn.
 moves() {

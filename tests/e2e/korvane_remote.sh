@@ -3,14 +3,9 @@
 # the picture is the same, and the program maps no shared-memory segment. On the local socket it does.
 # Usage: korvane_remote.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo import
-
+source "$(dirname "$0")/korvane_common.sh"
 # A server of its own that also listens on TCP (the usual one has its local socket only).
-korvane_setup 640x480x24 tcp
+korvane_test "$1" "$2" "$3" 640x480x24 tcp -- Xvfb xdotool xwininfo import
 num=${DISPLAY#:}
 
 sysv_maps() { grep -c SYSV "/proc/$1/maps"; }

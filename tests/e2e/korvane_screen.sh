@@ -4,12 +4,8 @@
 # differ where things are drawn, while most of the desktop stays as it was. A later screenshot is kept
 # for a look at shots and craters. Usage: korvane_screen.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb import xwininfo xdotool
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb import xwininfo xdotool
 
 xdotool mousemove 512 384
 [ "$(cursor_pixels)" -gt 0 ] || fail "the X server shows no cursor to begin with"

@@ -3,12 +3,8 @@
 # grabs released, cursor shown); a lost X connection ends it too, leaving no process behind.
 # Usage: korvane_signals.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 
 for sig in TERM INT HUP; do
   for mode in /s ""; do

@@ -3,12 +3,8 @@
 # argument) gives an override-redirect window, anything else a normal full-screen one; a mistaken option is
 # a one-line message and the usage, exit code 2 and no window. Usage: korvane_window.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xdotool xwininfo xprop
-korvane_setup 800x600x24
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" 800x600x24 -- Xvfb xdotool xwininfo xprop
 
 # check ARG OVERRIDE(yes|no)
 check() {

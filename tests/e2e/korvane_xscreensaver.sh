@@ -4,12 +4,8 @@
 # window, and "-deactivate" ends Korvane. The daemon refuses to run hacks as root, so as root the test runs
 # it as the unprivileged user korvtest (created when missing). Usage: korvane_xscreensaver.sh KORVANE PROBE OUT
 set -uo pipefail
-KORVANE=$1 PROBE=$2 OUT=$3
-here=$(dirname "$0")
-source "$here/lib.sh"
-source "$here/korvane_common.sh"
-need_tools Xvfb xscreensaver xscreensaver-command import xwininfo xprop pgrep
-korvane_setup
+source "$(dirname "$0")/korvane_common.sh"
+korvane_test "$1" "$2" "$3" -- Xvfb xscreensaver xscreensaver-command import xwininfo xprop pgrep
 
 daemon_log() {
   echo "daemon log:" >&2

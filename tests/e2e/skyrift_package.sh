@@ -10,7 +10,6 @@ set -uo pipefail
 BUILD=$(realpath "$1") PROBE=$2 OUT=$3
 KORVANE=$BUILD/bin/Skyrift/Korvane
 here=$(dirname "$0")
-source "$here/lib.sh"
 source "$here/korvane_common.sh"
 need_tools cpack dpkg-deb dpkg-shlibdeps readelf python3 man Xvfb xscreensaver xscreensaver-command xdotool import pgrep
 korvane_setup

@@ -1,7 +1,8 @@
 // The X screen-saver daemon's descriptor of Korvane (korvane.xml) against the program and the options
-// dialog: the daemon passes a slider as its option only when it is off the descriptor's default, so a
-// default that differs from the one Korvane assumes, or a range that differs from the dialog's, shows
-// the user one number and flies with another.
+// dialog's ranges: the daemon passes a slider as its option only when it is off the descriptor's
+// default, so a default that differs from the one Korvane assumes, or a range that differs from the
+// dialog's, shows the user one number and flies with another. (The dialog's captions are held to the
+// descriptor's labels by Skyrift's tests.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <string>
 
 #include "korvane/options.h"
-#include "skyrift/options_form.h"
+#include "settings/show_settings.h"
 
 namespace norvello {
 namespace {
@@ -56,18 +57,16 @@ TEST(Descriptor, NamesTheHackAndRunsItInTheDaemonsWindow) {
 
 TEST(Descriptor, SlidersMatchTheOptionsDialogAndKorvanesDefaults) {
   const std::string xml = ReadText(KORVANE_XML);
-  const std::string dialog = ReadText(OPTIONS_DIALOG_SOURCE);
-  ASSERT_FALSE(dialog.empty()) << OPTIONS_DIALOG_SOURCE;
   const auto sliders = Elements(xml, "number");
   const struct {
     const char* id;
     const char* arg;
-    const char* label;  // the dialog's caption without its colon
-    SliderRange range;
-    int32_t fallback;  // what Korvane takes in hack mode when the daemon leaves the option out
+    const char* label;   // the dialog's caption without its colon
+    SettingRange range;  // the dialog's
+    int32_t fallback;    // what Korvane takes in hack mode when the daemon leaves the option out
   } cases[] = {
-      {"ships", "--ships %", "Ships number", kShipsRange, kHackDefaults.ships},
-      {"shield", "--shield %", "Shield", kShieldRange, kHackDefaults.shield},
+      {"ships", "--ships %", "Ships number", kShipsSetting.dialog, kHackDefaults.ships},
+      {"shield", "--shield %", "Shield", kShieldSetting.dialog, kHackDefaults.shield},
   };
   EXPECT_EQ(sliders.size(), std::size(cases));
   for (const auto& c : cases) {
@@ -77,8 +76,6 @@ TEST(Descriptor, SlidersMatchTheOptionsDialogAndKorvanesDefaults) {
     EXPECT_EQ(slider.at("type"), "slider");
     EXPECT_EQ(slider.at("arg"), c.arg);
     EXPECT_EQ(slider.at("_label"), c.label);
-    EXPECT_NE(dialog.find('"' + std::string(c.label) + ":\""), std::string::npos)
-        << "the options dialog has no caption \"" << c.label << ":\"";
     EXPECT_EQ(slider.at("low"), std::to_string(c.range.min));
     EXPECT_EQ(slider.at("high"), std::to_string(c.range.max));
     EXPECT_EQ(slider.at("_low-label"), std::to_string(c.range.min));

@@ -4,8 +4,9 @@
 #   cmake -DSOURCE_DIR=<tree> -P check_layering.cmake
 #
 # Scans src/<folder>/ and tools/ of the tree; prints "file:line: folder 'a' may not include 'b/...'" for
-# each include that points against the arrows, names every folder the table does not place, and fails
-# when there is any of either.
+# each include that points against the arrows, and "file:line: folder 'a' may include <h> only in a
+# folder p/" for a platform's header outside a folder named after that platform (the table PLATFORMS);
+# names every folder the table does not place, and fails when there is any of these.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -18,6 +19,13 @@ set(LAYERS
   "korvane  -> platform settings combat common"
   "skyrift  -> platform settings common"
   "tools    -> common"
+)
+
+# platform -> the headers only its own folders (<area>/<platform>/) include, as a regular expression
+set(PLATFORMS
+  "win32 -> ^(windows|shellapi|commctrl|shlobj|winuser|wingdi)\\.h$"
+  "x11   -> ^X11/"
+  "gtk   -> ^(gtk|gdk)/"
 )
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}/src")
@@ -122,7 +130,16 @@ foreach(pair IN LISTS checked_dirs)
       if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
         continue()
       endif()
-      included_folder("${CMAKE_MATCH_1}" "${file_dir}" target)
+      set(header "${CMAKE_MATCH_1}")
+      foreach(entry IN LISTS PLATFORMS)
+        string(REGEX MATCH "^([a-z0-9]+)[ ]*-> (.*)$" unused "${entry}")
+        set(platform "${CMAKE_MATCH_1}")
+        if(header MATCHES "${CMAKE_MATCH_2}" AND NOT file MATCHES "/${platform}/")
+          message("${file}:${line_no}: folder '${folder}' may include <${header}> only in a folder ${platform}/")
+          math(EXPR violations "${violations} + 1")
+        endif()
+      endforeach()
+      included_folder("${header}" "${file_dir}" target)
       if(target STREQUAL "" OR NOT target IN_LIST folders)
         continue()  # a system or third-party header, or one beside the file
       endif()

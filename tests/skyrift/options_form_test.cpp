@@ -78,16 +78,14 @@ TEST(OptionsForm, OkWritesShipsAndShieldTogetherThenFlushes) {
   EXPECT_EQ(moved.calls, (std::vector<std::string>{"set 13 ships, shield 20", "update"}));
 }
 
-TEST(OptionsForm, AnyOtherResultWritesNothingEvenAfterTheSlidersMoved) {
-  for (const DialogResult result : {DialogResult::kCancel, DialogResult::kNone}) {
-    RecordingSettings settings(4, 4);
-    OptionsForm form(settings);
-    form.SetShipsPosition(9);
-    form.SetShieldPosition(9);
-    settings.calls.clear();
-    EXPECT_EQ(form.Close(result), result);
-    EXPECT_TRUE(settings.calls.empty());
-  }
+TEST(OptionsForm, CancelWritesNothingEvenAfterTheSlidersMoved) {
+  RecordingSettings settings(4, 4);
+  OptionsForm form(settings);
+  form.SetShipsPosition(9);
+  form.SetShieldPosition(9);
+  settings.calls.clear();
+  EXPECT_EQ(form.Close(DialogResult::kCancel), DialogResult::kCancel);
+  EXPECT_TRUE(settings.calls.empty());
 }
 
 TEST(OptionsForm, ARefusedWriteStopsTheSaveAndReachesTheCaller) {

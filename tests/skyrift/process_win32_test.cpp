@@ -1,6 +1,6 @@
 // The real start of Korvane on Windows: a helper program stands in for it in a folder laid out like the
 // installation, under a folder name that is not ASCII.
-#include "skyrift/process_win32.h"
+#include "skyrift/win32/process.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

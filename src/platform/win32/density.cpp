@@ -1,14 +1,6 @@
 #include "platform/win32/density.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace norvello::win32 {
-
-int32_t ScaleForDpi(UINT dpi) {
-  constexpr double kOrdinaryDpi = 96.0;
-  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(dpi / kOrdinaryDpi)));
-}
 
 UINT WindowDpi(HWND hwnd) {
   // Looked up rather than imported: Windows before 10 has no GetDpiForWindow, and the program must still

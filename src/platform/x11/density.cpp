@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/density.h"
+
 namespace norvello::x11 {
 
 namespace {
 
-constexpr double kOrdinaryDpi = 96;
 // Beyond this the scale is of no use to anyone; the show brings it within its own limit anyway.
-constexpr double kMaxDpi = 96 * 64;
+constexpr double kMaxDpi = kOrdinaryDpi * 64;
 
 std::optional<int32_t> WholeNumber(const std::string& text) {
   int32_t value = 0;
@@ -38,10 +39,6 @@ std::optional<double> Dpi(const std::string& text) {
   return value;
 }
 
-int32_t ScaleOf(double dpi) {
-  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(dpi / kOrdinaryDpi)));
-}
-
 // Servers that know nothing report a made-up size, and some screens report their aspect ratio (16 x 9
 // "millimetres") or centimetres: only a size that could be a real screen counts.
 std::optional<double> PhysicalDpi(const DensityFacts& f) {
@@ -59,8 +56,8 @@ Density ChooseDensity(const DensityFacts& facts) {
   if (facts.gdk_scale)
     if (const auto s = WholeNumber(*facts.gdk_scale)) return {*s, Density::Source::GdkScale};
   if (facts.xft_dpi)
-    if (const auto dpi = Dpi(*facts.xft_dpi)) return {ScaleOf(*dpi), Density::Source::XftDpi};
-  if (const auto dpi = PhysicalDpi(facts)) return {ScaleOf(*dpi), Density::Source::PhysicalSize};
+    if (const auto dpi = Dpi(*facts.xft_dpi)) return {ScaleForDpi(*dpi), Density::Source::XftDpi};
+  if (const auto dpi = PhysicalDpi(facts)) return {ScaleForDpi(*dpi), Density::Source::PhysicalSize};
   return {};
 }
 

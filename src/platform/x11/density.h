@@ -28,8 +28,8 @@ struct Density {
 };
 
 // The first source that holds a usable value: GDK_SCALE, a whole number of 1 or more; Xft.dpi, a number
-// of dots per inch, giving round(dpi / 96); the physical size when it is plausible (square pixels, a
-// screen at least 180 mm wide, 50 to 600 dpi), likewise. Else 1. Never below 1.
+// of dots per inch, giving ScaleForDpi (platform/density.h); the physical size when it is plausible
+// (square pixels, a screen at least 180 mm wide, 50 to 600 dpi), likewise. Else 1. Never below 1.
 Density ChooseDensity(const DensityFacts& facts);
 
 // The Xft.dpi value in the text of a resource database (the RESOURCE_MANAGER property), matched as Xlib

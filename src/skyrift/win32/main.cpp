@@ -17,9 +17,9 @@
 #include "settings/settings_store.h"
 #include "skyrift/command_line.h"
 #include "skyrift/launcher.h"
-#include "skyrift/process_win32.h"
 #include "skyrift/stored_settings.h"
 #include "skyrift/win32/options_dialog.h"
+#include "skyrift/win32/process.h"
 
 namespace norvello {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "common/win32/text.h"
 #include "skyrift/win32/resource_ids.h"
 
 namespace norvello {
@@ -30,21 +31,6 @@ int32_t SliderPosition(HWND dialog, int slider_id) {
 }
 
 }  // namespace
-
-std::wstring WideText(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  UINT page = CP_UTF8;
-  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-  if (n <= 0) {
-    page = CP_ACP;
-    n = MultiByteToWideChar(page, 0, text.data(), size, nullptr, 0);
-  }
-  if (n <= 0) return {};
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(page, 0, text.data(), size, out.data(), n);
-  return out;
-}
 
 DialogResult Win32OptionsDialog::Run(HWND owner) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -106,7 +92,7 @@ INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPA
 }
 
 void ShowErrorMessage(HWND owner, const std::string& summary, const std::string& details) {
-  const std::wstring text = WideText(summary) + L"\n\n" + WideText(details);
+  const std::wstring text = WideFromMessage(summary) + L"\n\n" + WideFromMessage(details);
   MessageBoxW(owner != nullptr && IsWindow(owner) ? owner : nullptr, text.c_str(), L"Skyrift",
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -32,7 +32,4 @@ class Win32OptionsDialog {
 // message below it.
 void ShowErrorMessage(HWND owner, const std::string& summary, const std::string& details);
 
-// A text of ours or of the system (UTF-8, else the ANSI code page) as the wide text Win32 shows.
-std::wstring WideText(const std::string& text);
-
 }  // namespace norvello

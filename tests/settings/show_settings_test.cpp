@@ -1,6 +1,6 @@
 // The two settings brought into the range a show can obey: values inside stay as given, values outside
-// become the nearest limit, with one note each.
-#include "korvane/settings_range.h"
+// become the nearest limit, with one note each; and the fewer ships a show flies at a large scale.
+#include "settings/show_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-TEST(SettingsRangeTest, ValuesInRangeStayAsGivenWithoutANote) {
+TEST(KeepInRangeTest, ValuesInRangeStayAsGivenWithoutANote) {
   const struct {
     int32_t ships, shield;
   } cases[] = {
@@ -27,7 +27,7 @@ TEST(SettingsRangeTest, ValuesInRangeStayAsGivenWithoutANote) {
   }
 }
 
-TEST(SettingsRangeTest, ValuesOutOfRangeBecomeTheLimitWithOneNoteEach) {
+TEST(KeepInRangeTest, ValuesOutOfRangeBecomeTheLimitWithOneNoteEach) {
   const struct {
     int32_t ships, shield;
     int32_t kept_ships, kept_shield;
@@ -50,6 +50,18 @@ TEST(SettingsRangeTest, ValuesOutOfRangeBecomeTheLimitWithOneNoteEach) {
     EXPECT_EQ(kept.values.shield, c.kept_shield) << c.shield;
     EXPECT_EQ(kept.notes, c.notes);
   }
+}
+
+// kMostShipBlocks / scale^2, rounded down, never below one ship, and without overflow however large the
+// scale; a scale below 1 counts as 1.
+TEST(MostShipsAtScaleTest, ShrinksWithTheSquareOfTheScale) {
+  const struct {
+    int32_t scale, most;
+  } cases[] = {
+      {kMin, 2000}, {0, 2000}, {1, 2000}, {2, 500}, {3, 222},    {4, 125},
+      {8, 31},      {16, 7},   {44, 1},   {45, 1},  {46'341, 1}, {kMax, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MostShipsAtScale(c.scale), c.most) << "scale " << c.scale;
 }
 
 }  // namespace

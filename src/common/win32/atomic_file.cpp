@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "common/win32_text.h"
+#include "common/win32/handle.h"
+#include "common/win32/text.h"
 
 namespace norvello {
 
@@ -19,23 +20,6 @@ namespace {
 FileWriteError Failed(DWORD error) {
   return FileWriteError(SystemErrorText(error));
 }
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool Close() {
-    const bool closed = handle_ == INVALID_HANDLE_VALUE || ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 // The file behind a symbolic link is the one to replace, so that a linked file stays linked.
 fs::path ResolveLink(const fs::path& file) {

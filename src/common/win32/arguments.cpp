@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "common/arguments.h"
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 
 namespace norvello {
 

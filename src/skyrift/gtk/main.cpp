@@ -15,7 +15,7 @@
 #include "settings/settings_store.h"
 #include "skyrift/gtk/options_dialog.h"
 #include "skyrift/launcher.h"
-#include "skyrift/process.h"
+#include "skyrift/posix/process.h"
 #include "skyrift/stored_settings.h"
 
 namespace norvello {

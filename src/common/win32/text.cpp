@@ -1,16 +1,32 @@
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 
 #include <windows.h>
 
 namespace norvello {
 
-std::wstring WideFromUtf8(std::string_view text) {
+namespace {
+
+// The text in code page `page`; `flags` MB_ERR_INVALID_CHARS gives an empty result for text that is not
+// in that page.
+std::wstring Widen(std::string_view text, UINT page, DWORD flags) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  const int n = ::MultiByteToWideChar(page, flags, text.data(), size, nullptr, 0);
+  if (n <= 0) return {};
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
+  ::MultiByteToWideChar(page, flags, text.data(), size, wide.data(), n);
   return wide;
+}
+
+}  // namespace
+
+std::wstring WideFromUtf8(std::string_view text) {
+  return Widen(text, CP_UTF8, 0);
+}
+
+std::wstring WideFromMessage(std::string_view text) {
+  std::wstring wide = Widen(text, CP_UTF8, MB_ERR_INVALID_CHARS);
+  return wide.empty() ? Widen(text, CP_ACP, 0) : wide;
 }
 
 std::string Utf8FromWide(std::wstring_view text) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/posix/descriptor.h"
+
 namespace norvello {
 
 namespace fs = std::filesystem;
@@ -20,26 +22,6 @@ namespace {
 FileWriteError Failed(int error) {
   return FileWriteError(std::strerror(error));
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closing can report a failed delayed write, so it is checked where data was written.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 // The file behind a symbolic link is the one to replace, so that a linked file stays linked. The links are
 // followed one at a time, so that a link to a file not made yet names that file; a loop is refused.

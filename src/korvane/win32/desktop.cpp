@@ -1,4 +1,4 @@
-#include "korvane/win32_desktop.h"
+#include "korvane/win32/desktop.h"
 
 #include <windows.h>
 
@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "common/win32/text.h"
 #include "korvane/saver.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/saver_window.h"
@@ -13,13 +14,6 @@
 namespace norvello {
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
 
 bool HasErrorStream() {
   const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
@@ -33,7 +27,7 @@ void ReportToUser(const std::string& message) {
     std::cerr << "Korvane: " << message << std::endl;
     return;
   }
-  MessageBoxW(nullptr, Widen(message).c_str(), L"Korvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, WideFromUtf8(message).c_str(), L"Korvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {

@@ -9,23 +9,11 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/posix/descriptor.h"
+
 namespace norvello {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 FileReadError Failed(int error) {
   return FileReadError(FileReadError::Kind::kFailed, std::strerror(error));

@@ -2,7 +2,7 @@
 # The real program's command line: help and version, usage errors, the stored settings read once and
 # replaced by options, the frame files found next to the program from any working folder, and the
 # errors that end a show.
-# Usage: korvane_cli.sh PATH/TO/Korvane
+# Usage: korvane_cli_posix.sh PATH/TO/Korvane
 set -u
 korvane=$1
 tmp=$(mktemp -d)

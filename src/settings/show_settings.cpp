@@ -1,4 +1,4 @@
-#include "korvane/settings_range.h"
+#include "settings/show_settings.h"
 
 namespace norvello {
 

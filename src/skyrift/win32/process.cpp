@@ -1,11 +1,11 @@
-#include "skyrift/process_win32.h"
+#include "skyrift/win32/process.h"
 
 #include <windows.h>
 
 #include <string>
 #include <system_error>
 
-#include "common/win32_text.h"
+#include "common/win32/text.h"
 
 namespace norvello {
 

@@ -1,4 +1,4 @@
-#include "korvane/x11_desktop.h"
+#include "korvane/x11/desktop.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -6,25 +6,12 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/win32_text.h"
+#include "common/win32/handle.h"
+#include "common/win32/text.h"
 
 namespace norvello {
 
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 FileReadError Failed(DWORD error) {
   return FileReadError(FileReadError::Kind::kFailed, SystemErrorText(error));

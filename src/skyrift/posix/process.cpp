@@ -1,4 +1,4 @@
-#include "skyrift/process.h"
+#include "skyrift/posix/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // The real start of Korvane: a helper program stands in for it in a folder laid out like the installation.
-#include "skyrift/process.h"
+#include "skyrift/posix/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

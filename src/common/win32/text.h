@@ -7,7 +7,11 @@
 
 namespace norvello {
 
+// UTF-8 as UTF-16; a byte that belongs to no UTF-8 character becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view text);
+// A message for the user, ours or the system's: UTF-8 as above, but text that is not UTF-8 at all (the C
+// library's and some system messages come in the ANSI code page) is read in the ANSI code page instead.
+std::wstring WideFromMessage(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
 // The system's message for a Win32 error code (GetLastError), in UTF-8 without the closing period and line
