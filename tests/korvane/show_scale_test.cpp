@@ -93,15 +93,16 @@ TEST_F(ScaledShowTest, AtALargeScaleFewerShipsFlyWithANote) {
     const char* note;
   } cases[] = {
       {500, 1, 500, ""},
-      {500, 2, 500, ""},
-      {500, 3, 222, "Korvane: 500 ships are more than a show at scale 3 can fly; flying 222\n"},
-      {500, 16, 7, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 7\n"},
-      {20, 10, 20, ""},
-      {21, 10, 20, "Korvane: 21 ships are more than a show at scale 10 can fly; flying 20\n"},
-      {7, 16, 7, ""},
+      {500, 2, 250, "Korvane: 500 ships are more than a show at scale 2 can fly; flying 250\n"},
+      {250, 2, 250, ""},
+      {500, 3, 111, "Korvane: 500 ships are more than a show at scale 3 can fly; flying 111\n"},
+      {500, 16, 3, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 3\n"},
+      {10, 10, 10, ""},
+      {11, 10, 10, "Korvane: 11 ships are more than a show at scale 10 can fly; flying 10\n"},
+      {3, 16, 3, ""},
       {0, 16, 0, ""},
       {-5, 16, -5, ""},
-      {500, 99, 7, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 7\n"},
+      {500, 99, 3, "Korvane: 500 ships are more than a show at scale 16 can fly; flying 3\n"},
   };
   for (const auto& c : cases) {
     std::ostringstream notes;

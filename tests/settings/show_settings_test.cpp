@@ -58,8 +58,8 @@ TEST(MostShipsAtScaleTest, ShrinksWithTheSquareOfTheScale) {
   const struct {
     int32_t scale, most;
   } cases[] = {
-      {kMin, 2000}, {0, 2000}, {1, 2000}, {2, 500}, {3, 222},    {4, 125},
-      {8, 31},      {16, 7},   {44, 1},   {45, 1},  {46'341, 1}, {kMax, 1},
+      {kMin, 1000}, {0, 1000}, {1, 1000}, {2, 250}, {3, 111},    {4, 62},
+      {8, 15},      {16, 3},   {31, 1},   {32, 1},  {46'341, 1}, {kMax, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(MostShipsAtScale(c.scale), c.most) << "scale " << c.scale;
 }
