@@ -63,7 +63,8 @@ TEST(WrittenSettingsTest, DocumentsGiveTheSettingsOwnNumbers) {
   const std::string shield_limits =
       "shield: from " + Grouped(kShieldSetting.show.min) + " to " + Grouped(kShieldSetting.show.max);
   const std::string at_scale = "at most " + Grouped(kMostShipBlocks) + " / s";
-  const std::string scaled_examples = "(" + N(kMostShips) + " up to scale 2, ";
+  const std::string scaled_examples =
+      "(" + N(MostShipsAtScale(2)) + " at scale 2, " + N(MostShipsAtScale(3)) + " at 3, ";
   const struct {
     const char* file;
     std::string phrase;
@@ -90,9 +91,8 @@ TEST(WrittenSettingsTest, DocumentsGiveTheSettingsOwnNumbers) {
       {RELIABILITY_MD, "ships: at most " + N(kMostShips) + "."},
       {RELIABILITY_MD, shield_limits + " "},
       {RELIABILITY_MD, at_scale},
-      {RELIABILITY_MD, scaled_examples + N(MostShipsAtScale(3)) + " at 3, " + N(MostShipsAtScale(4)) +
-                           " at 4, " + N(MostShipsAtScale(8)) + " at 8, " + N(MostShipsAtScale(16)) +
-                           " at 16)"},
+      {RELIABILITY_MD, scaled_examples + N(MostShipsAtScale(4)) + " at 4, " + N(MostShipsAtScale(8)) +
+                           " at 8, " + N(MostShipsAtScale(16)) + " at 16)"},
       {RELIABILITY_MD, "flying " + N(kMostShips) + "` or"},
   };
   for (const auto& c : cases) {
