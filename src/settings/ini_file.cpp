@@ -70,7 +70,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   WriteStrings({{section, key, value}});
 }
 
-void IniFile::WriteStrings(std::initializer_list<IniEntry> entries) {
+void IniFile::WriteStrings(const std::vector<IniEntry>& entries) {
   for (const IniEntry& entry : entries) IniDocument::CheckEntry(entry.section, entry.key, entry.value);
   const std::optional<DecodedText> loaded = Load(file_name_);
   IniDocument document(loaded ? loaded->text : "");

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,7 +53,7 @@ class IniFile {
   // Entries that IniDocument::CheckEntry refuses raise std::invalid_argument before the file is read.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Several values in one replacement of the file, in their order: all are written, or none.
-  void WriteStrings(std::initializer_list<IniEntry> entries);
+  void WriteStrings(const std::vector<IniEntry>& entries);
   // Written as decimal text.
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 

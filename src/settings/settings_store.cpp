@@ -1,6 +1,8 @@
 #include "settings/settings_store.h"
 
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/check.h"
 #include "common/config_folder.h"
@@ -55,33 +57,28 @@ const std::filesystem::path& SettingsStore::FileName() const {
   return ini_file_ ? ini_file_->FileName() : kNoFile;
 }
 
-int32_t SettingsStore::GetShipsNumber() const {
-  if (!ini_file_) return kShipsSetting.default_value;
-  return ini_file_->ReadInteger(kSettingsSection, kShipsSetting.key, kShipsSetting.default_value);
-}
-
-int32_t SettingsStore::GetShieldEnergy() const {
-  if (!ini_file_) return kShieldSetting.default_value;
-  return ini_file_->ReadInteger(kSettingsSection, kShieldSetting.key, kShieldSetting.default_value);
+int32_t SettingsStore::Read(const ShowSetting& setting) const {
+  if (!ini_file_) return setting.default_value;
+  return ini_file_->ReadInteger(kSettingsSection, setting.key, setting.default_value);
 }
 
 ShipsAndShield SettingsStore::Get() const {
-  return ShipsAndShield{GetShipsNumber(), GetShieldEnergy()};
+  ShipsAndShield values;
+  for (const StoredSetting& stored : kStoredSettings) values.*stored.field = Read(*stored.setting);
+  return values;
 }
 
-void SettingsStore::SetShipsNumber(int32_t value) {
-  FileToWrite().WriteInteger(kSettingsSection, kShipsSetting.key, value);
-}
-
-void SettingsStore::SetShieldEnergy(int32_t value) {
-  FileToWrite().WriteInteger(kSettingsSection, kShieldSetting.key, value);
+void SettingsStore::Write(const ShowSetting& setting, int32_t value) {
+  FileToWrite().WriteInteger(kSettingsSection, setting.key, value);
 }
 
 void SettingsStore::Set(const ShipsAndShield& values) {
-  const std::string ships = std::to_string(values.ships);
-  const std::string shield = std::to_string(values.shield);
-  FileToWrite().WriteStrings(
-      {{kSettingsSection, kShipsSetting.key, ships}, {kSettingsSection, kShieldSetting.key, shield}});
+  std::vector<std::string> texts;
+  for (const StoredSetting& stored : kStoredSettings) texts.push_back(std::to_string(values.*stored.field));
+  std::vector<IniEntry> entries;
+  for (size_t i = 0; i < texts.size(); ++i)
+    entries.push_back({kSettingsSection, kStoredSettings[i].setting->key, texts[i]});
+  FileToWrite().WriteStrings(entries);
 }
 
 void SettingsStore::UpdateFile() {

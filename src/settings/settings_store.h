@@ -34,13 +34,17 @@ class SettingsStore {
   // Empty when there is no application-data folder.
   const std::filesystem::path& FileName() const;
 
-  int32_t GetShipsNumber() const;   // default 4
-  int32_t GetShieldEnergy() const;  // default 4
+  // One setting, or its default when the file, the key or the folder is missing or the value unreadable.
+  int32_t Read(const ShowSetting& setting) const;
+  int32_t GetShipsNumber() const { return Read(kShipsSetting); }
+  int32_t GetShieldEnergy() const { return Read(kShieldSetting); }
+  // Every stored setting, read in the order of kStoredSettings.
   ShipsAndShield Get() const;
   // Writes replace the file atomically; a refused write throws IniFileError, which names the file.
-  void SetShipsNumber(int32_t value);
-  void SetShieldEnergy(int32_t value);
-  // Both values in one replacement of the file: both are written, or neither.
+  void Write(const ShowSetting& setting, int32_t value);
+  void SetShipsNumber(int32_t value) { Write(kShipsSetting, value); }
+  void SetShieldEnergy(int32_t value) { Write(kShieldSetting, value); }
+  // Every stored setting in one replacement of the file: all are written, or none.
   void Set(const ShipsAndShield& values);
   // Makes sure the writes so far have reached the disk.
   void UpdateFile();

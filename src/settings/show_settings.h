@@ -55,6 +55,17 @@ struct ShipsAndShield {
   bool operator==(const ShipsAndShield&) const = default;
 };
 
+// The settings the file stores, each with its field, in the order they are read and written: the store
+// and the options dialog go through this list, so a new setting is added here and nowhere in them.
+struct StoredSetting {
+  const ShowSetting* setting;
+  int32_t ShipsAndShield::*field;
+};
+inline constexpr StoredSetting kStoredSettings[] = {
+    {&kShipsSetting, &ShipsAndShield::ships},
+    {&kShieldSetting, &ShipsAndShield::shield},
+};
+
 // The most ships a show at `scale` flies: kMostShipBlocks / scale^2, at least 1; a scale below 1 counts
 // as 1. At scale 1 the bound is above kMostShips, which it leaves as it is.
 constexpr int32_t MostShipsAtScale(int32_t scale) {

@@ -2,14 +2,14 @@
 
 namespace norvello {
 
-OptionsForm::OptionsForm(SettingsAccess& settings)
-    : settings_(settings),
-      ships_(kShipsRange.Clamp(settings.GetShipsNumber())),
-      shield_(kShieldRange.Clamp(settings.GetShieldEnergy())) {}
+OptionsForm::OptionsForm(SettingsAccess& settings) : settings_(settings) {
+  for (const StoredSetting& stored : kStoredSettings)
+    positions_.*stored.field = stored.setting->dialog.Clamp(settings.Read(*stored.setting));
+}
 
 DialogResult OptionsForm::Close(DialogResult result) {
   if (result == DialogResult::kOk) {
-    settings_.Set(ShipsAndShield{ships_, shield_});
+    settings_.Set(positions_);
     settings_.UpdateFile();
   }
   return result;

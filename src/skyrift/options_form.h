@@ -21,31 +21,30 @@ inline constexpr SliderRange kShieldRange = kShieldSetting.dialog;  // the shiel
 class SettingsAccess {
  public:
   virtual ~SettingsAccess() = default;
-  virtual int32_t GetShipsNumber() = 0;
-  virtual int32_t GetShieldEnergy() = 0;
-  // Both values, or neither.
+  // One stored setting (kStoredSettings).
+  virtual int32_t Read(const ShowSetting& setting) = 0;
+  // Every stored setting, or none.
   virtual void Set(const ShipsAndShield& values) = 0;
   virtual void UpdateFile() = 0;
 };
 
 class OptionsForm {
  public:
-  // Loads the sliders: ships first, then shield, each clamped into its range.
+  // Loads the sliders in the order of kStoredSettings (ships, then shield), each clamped into its range.
   explicit OptionsForm(SettingsAccess& settings);
 
-  int32_t ShipsPosition() const { return ships_; }
-  int32_t ShieldPosition() const { return shield_; }
-  void SetShipsPosition(int32_t value) { ships_ = kShipsRange.Clamp(value); }
-  void SetShieldPosition(int32_t value) { shield_ = kShieldRange.Clamp(value); }
+  int32_t ShipsPosition() const { return positions_.ships; }
+  int32_t ShieldPosition() const { return positions_.shield; }
+  void SetShipsPosition(int32_t value) { positions_.ships = kShipsRange.Clamp(value); }
+  void SetShieldPosition(int32_t value) { positions_.shield = kShieldRange.Clamp(value); }
 
-  // The end of the dialog. With OK: writes ships and shield in one write, then flushes the file. Cancel
+  // The end of the dialog. With OK: writes every slider in one write, then flushes the file. Cancel
   // writes nothing. A write the store refuses passes to the caller, with nothing written.
   DialogResult Close(DialogResult result);
 
  private:
   SettingsAccess& settings_;
-  int32_t ships_;
-  int32_t shield_;
+  ShipsAndShield positions_;
 };
 
 }  // namespace norvello

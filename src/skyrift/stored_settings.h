@@ -9,8 +9,7 @@ namespace norvello {
 class StoredSettings final : public SettingsAccess {
  public:
   explicit StoredSettings(SettingsStore& store) : store_(store) {}
-  int32_t GetShipsNumber() override { return store_.GetShipsNumber(); }
-  int32_t GetShieldEnergy() override { return store_.GetShieldEnergy(); }
+  int32_t Read(const ShowSetting& setting) override { return store_.Read(setting); }
   void Set(const ShipsAndShield& values) override { store_.Set(values); }
   void UpdateFile() override { store_.UpdateFile(); }
 

@@ -24,8 +24,11 @@ namespace fs = std::filesystem;
 class RecordingSettings final : public SettingsAccess {
  public:
   RecordingSettings(int32_t ships, int32_t shield) : ships_(ships), shield_(shield) {}
-  int32_t GetShipsNumber() override { return Record("get ships"), ships_; }
-  int32_t GetShieldEnergy() override { return Record("get shield"), shield_; }
+  int32_t Read(const ShowSetting& setting) override {
+    if (&setting == &kShipsSetting) return Record("get ships"), ships_;
+    if (&setting == &kShieldSetting) return Record("get shield"), shield_;
+    return Record(std::string("get ") + setting.key), 0;
+  }
   void Set(const ShipsAndShield& values) override {
     Record("set " + std::to_string(values.ships) + " ships, shield " + std::to_string(values.shield));
   }
