@@ -13,7 +13,7 @@
 #include "platform/x11/display.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/saver_window.h"
-#include "platform/x11/signals.h"
+#include "platform/posix/signals.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class SteppingSquare : public norvello::WindowClient {
 
 int main() {
   try {
-    norvello::x11::SignalPipe signals;
+    norvello::posix::SignalPipe signals;
     norvello::x11::XDisplay display;
     norvello::x11::X11SaverWindow window(display, norvello::x11::WindowTarget{});
     SteppingSquare square;

@@ -1,9 +1,14 @@
 # Shared by run.sh and test.sh: Debian packages and the CMake build.
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Wayland: the client library, wayland-scanner and the protocol files (the wlr ones ship only inside
+  # the Rust crate's package in Debian 12).
+  libwayland-dev wayland-protocols librust-wayland-protocols-dev)
 # The end-to-end tests drive the real programs on a private X server.
 TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
+  # ... and on a headless sway: its background, screenshots, a virtual keyboard.
+  sway swaybg grim wtype
   # The Debian package: built, checked, its man pages read, its enabling command run.
   dpkg-dev lintian desktop-file-utils man-db python3)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with

@@ -25,6 +25,7 @@ set(LAYERS
 set(PLATFORMS
   "win32 -> ^(windows|shellapi|commctrl|shlobj|winuser|wingdi)\\.h$"
   "x11   -> ^X11/"
+  "wayland -> ^(wayland-.*|.*-client-protocol)\\.h$"
   "gtk   -> ^(gtk|gdk)/"
 )
 

@@ -8,7 +8,7 @@
 #include "platform/x11/display.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/saver_window.h"
-#include "platform/x11/signals.h"
+#include "platform/posix/signals.h"
 
 namespace norvello {
 
@@ -30,7 +30,7 @@ Window HackWindow(Display* dpy, const KorvaneOptions& options) {
 int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
   try {
     // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
-    x11::SignalPipe signals;
+    posix::SignalPipe signals;
 
     // The world's start-up comes before any window.
     Saver saver(

@@ -32,7 +32,7 @@ bool Wait(Display* dpy, int signal_fd, const X11SaverWindow::Clock::time_point* 
 
 }  // namespace
 
-void RunEventLoop(X11SaverWindow& window, WindowClient& client, SignalPipe& signals) {
+void RunEventLoop(X11SaverWindow& window, WindowClient& client, posix::SignalPipe& signals) {
   using Clock = X11SaverWindow::Clock;
   Display* dpy = window.dpy();
   client.OnShow(window);

@@ -3,7 +3,7 @@
 
 #include "platform/window.h"
 #include "platform/x11/saver_window.h"
-#include "platform/x11/signals.h"
+#include "platform/posix/signals.h"
 
 namespace norvello::x11 {
 
@@ -11,6 +11,6 @@ namespace norvello::x11 {
 // logic closes the window, its owner destroys it, or a signal arrives; then OnClose. While the timer runs
 // the loop sleeps until the next period or a signal and reads the X connection once a period; with the
 // timer off it waits on the connection as well.
-void RunEventLoop(X11SaverWindow& window, WindowClient& client, SignalPipe& signals);
+void RunEventLoop(X11SaverWindow& window, WindowClient& client, posix::SignalPipe& signals);
 
 }  // namespace norvello::x11

@@ -1,4 +1,4 @@
-#include "platform/x11/signals.h"
+#include "platform/posix/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace norvello::x11 {
+namespace norvello::posix {
 
 namespace {
 
@@ -77,4 +77,4 @@ void SignalPipe::EndAtOnceFromNow() {
   Reraise();
 }
 
-}  // namespace norvello::x11
+}  // namespace norvello::posix

@@ -2,11 +2,11 @@
 // for them and ends the show through its ordinary close path.
 #pragma once
 
-namespace norvello::x11 {
+namespace norvello::posix {
 
 class SignalPipe {
  public:
-  // Installs the handlers; SIGPIPE is ignored so that a broken X connection ends through Xlib.
+  // Installs the handlers; SIGPIPE is ignored so that a broken connection to the display ends through its library.
   SignalPipe();
   // Restores the default handlers.
   ~SignalPipe();
@@ -34,4 +34,4 @@ class SignalPipe {
   int first_ = 0;
 };
 
-}  // namespace norvello::x11
+}  // namespace norvello::posix
