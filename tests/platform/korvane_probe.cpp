@@ -1,6 +1,7 @@
 // The end-to-end tests' helper on a real X server: known pictures on the root window and in test
 // windows, a window that reports close requests, the pointer's cursor and the grabs, and a comparison
-// of a screenshot with the picture it should show.
+// of a screenshot with the picture it should show. On a Wayland compositor it writes each output's part
+// of the pictures, for the compositor's background program, and reads the screenshots the same way.
 //
 //   korvane_probe paint-root                        the "desktop" picture as the root's background; prints
 //                                                   "ready" and stays until killed
@@ -14,11 +15,18 @@
 //   korvane_probe cursor                            visible pixels of the pointer's current cursor
 //   korvane_probe grab                              exit 0 when the keyboard and pointer can be grabbed
 //   korvane_probe compare SHOT.png P [DX DY]        the shot against picture P (seen from DX, DY) with
-//                                                   pure white lightened; prints key=value lines
+//                                                   pure white lightened ("plain": as P, unlightened);
+//                                                   prints key=value lines
 //   korvane_probe persist P W H SHOT.png...         pixels of the top-left W x H that are foreign to
 //                                                   picture P in every shot: what stood still
 //   korvane_probe motion A.png B.png P              two shots over picture P taken apart: what changed,
 //                                                   where drawn things left or came, what stayed P
+//   korvane_probe picture P W H DX DY FW FH OUT.png FW x FH pixels of picture P on a W x H layout, seen
+//                                                   from DX, DY: one output's part of one desktop
+//   korvane_probe blocks SHOT.png P N [ROOT_W ROOT_H]
+//                                                   of the pixels foreign to P where P is one colour in
+//                                                   each aligned N x N block, those in a block of more
+//                                                   than one colour
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,6 +34,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +53,13 @@ constexpr Rgb kNearWhite = 0xFFFFFE;
 // The pictures, as functions of the root position on a W x H screen.
 Rgb Picture(const std::string& name, int x, int y, int w, int h) {
   (void)h;
+  if (name == "fine") {
+    // "desktop" with detail one pixel wide: a picture kept sharp shows it, one scaled on its way loses it.
+    if (x < w / 4) return kWhite;
+    if (x < w / 2) return kNearWhite;
+    if (x < 3 * w / 4) return (x + y) % 2 ? 0x336699 : 0x996633;
+    return x % 2 ? kWhite : 0x404040;
+  }
   if (name == "desktop") {
     if (x < w / 4) return kWhite;
     if (x < w / 2) return kNearWhite;
@@ -69,6 +86,7 @@ bool InPalette(const std::string& name, Rgb c) {
   if (c == kWhite || c == 0xE0E0E0) return true;
   if (name == "desktop")
     return c == kNearWhite || c == 0x336699 || c == 0x996633 || c == 0x208040 || c == 0x404040;
+  if (name == "fine") return c == kNearWhite || c == 0x336699 || c == 0x996633 || c == 0x404040;
   if (name == "alt") return c == 0xC82828 || c == 0x2828C8;
   return c == 0x005A00;
 }
@@ -223,7 +241,7 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
     std::fprintf(stderr, "korvane_probe: cannot read %s\n", file);
     return 2;
   }
-  long pixels = 0, same = 0, white = 0, white_expected = 0, lightened = 0, near_expected = 0, near_kept = 0,
+  long pixels = 0, same = 0, plain = 0, white = 0, white_expected = 0, lightened = 0, near_expected = 0, near_kept = 0,
        edge_white = 0, foreign = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -237,6 +255,7 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
       const Rgb pic = Picture(picture, x + dx, y + dy, root_w, root_h);
       ++pixels;
       same += got == Lightened(pic);
+      plain += got == pic;
       foreign += !InPalette(picture, got);
       white += got == kWhite;
       if (pic == kWhite) {
@@ -250,9 +269,9 @@ int Compare(const char* file, const std::string& picture, int dx, int dy, int ro
     }
   stbi_image_free(px);
   std::printf(
-      "width=%d\nheight=%d\npixels=%ld\nsame=%ld\ndiffer=%ld\nwhite=%ld\nwhite_expected=%ld\n"
+      "width=%d\nheight=%d\npixels=%ld\nsame=%ld\ndiffer=%ld\nplain=%ld\nwhite=%ld\nwhite_expected=%ld\n"
       "lightened=%ld\nnear_white_expected=%ld\nnear_white_kept=%ld\nedge_white=%ld\nforeign=%ld\n",
-      w, h, pixels, same, pixels - same, white, white_expected, lightened, near_expected, near_kept,
+      w, h, pixels, same, pixels - same, plain, white, white_expected, lightened, near_expected, near_kept,
       edge_white, foreign);
   return 0;
 }
@@ -318,11 +337,69 @@ int Motion(const char* file_a, const char* file_b, const std::string& picture) {
   return 0;
 }
 
+// Picture P as a PNG, unlightened: what a compositor's background program shows on one output.
+int WritePicture(const std::string& picture, int w, int h, int dx, int dy, int fw, int fh, const char* file) {
+  if (fw < 1 || fh < 1) return 2;
+  std::vector<unsigned char> px(static_cast<size_t>(fw) * fh * 3);
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) {
+      const Rgb c = Picture(picture, x + dx, y + dy, w, h);
+      unsigned char* p = px.data() + (static_cast<size_t>(y) * fw + x) * 3;
+      p[0] = c >> 16 & 0xFF;
+      p[1] = c >> 8 & 0xFF;
+      p[2] = c & 0xFF;
+    }
+  if (!stbi_write_png(file, fw, fh, 3, px.data(), fw * 3)) {
+    std::fprintf(stderr, "korvane_probe: cannot write %s\n", file);
+    return 2;
+  }
+  return 0;
+}
+
+// Things drawn n times larger with nearest-neighbour pixels, at positions that are multiples of n, fill
+// whole aligned n x n blocks of one colour, and so do effects mixed with a background that is one colour
+// there. Judged are the blocks where picture P (on a W x H layout) is one colour: "foreign" counts their
+// drawn pixels, "mixed" those of them in a block of more than one colour; "unjudged" the drawn pixels
+// elsewhere.
+int Blocks(const char* file, const std::string& picture, int n, int root_w, int root_h) {
+  int w, h;
+  const std::vector<Rgb> px = LoadRgb(file, w, h);
+  if (px.empty() || n < 1) {
+    std::fprintf(stderr, "korvane_probe: cannot read %s\n", file);
+    return 2;
+  }
+  if (root_w < 1 || root_h < 1) root_w = w, root_h = h;
+  long foreign = 0, mixed = 0, unjudged = 0;
+  for (int by = 0; by < h; by += n)
+    for (int bx = 0; bx < w; bx += n) {
+      const Rgb first = px[static_cast<size_t>(by) * w + bx];
+      const Rgb picture_first = Picture(picture, bx, by, root_w, root_h);
+      long drawn = 0;
+      bool one_colour = true, flat = true;
+      for (int y = by; y < by + n && y < h; ++y)
+        for (int x = bx; x < bx + n && x < w; ++x) {
+          const Rgb c = px[static_cast<size_t>(y) * w + x];
+          one_colour = one_colour && c == first;
+          flat = flat && Picture(picture, x, y, root_w, root_h) == picture_first;
+          drawn += !InPalette(picture, c);
+        }
+      if (!flat) {
+        unjudged += drawn;
+        continue;
+      }
+      foreign += drawn;
+      if (!one_colour) mixed += drawn;
+    }
+  std::printf("foreign=%ld\nmixed=%ld\nunjudged=%ld\n", foreign, mixed, unjudged);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(
       stderr,
       "usage: korvane_probe paint-root | window X Y W H [--screenshot P] [--picture P] | close WINDOW | cursor | grab |"
-      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png... | motion A.png B.png P\n");
+      " compare SHOT.png P [DX DY [ROOT_W ROOT_H]] | persist P W H SHOT.png... | motion A.png B.png P |"
+      " picture P W H DX DY FW FH OUT.png | blocks SHOT.png P N [ROOT_W ROOT_H]\n");
   return 2;
 }
 
@@ -358,5 +435,11 @@ int main(int argc, char** argv) {
   if (cmd == "persist" && argc >= 6)
     return Persist(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv + 5, argc - 5);
   if (cmd == "motion" && argc == 5) return Motion(argv[2], argv[3], argv[4]);
+  if (cmd == "picture" && argc == 10)
+    return WritePicture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                        std::atoi(argv[7]), std::atoi(argv[8]), argv[9]);
+  if (cmd == "blocks" && (argc == 5 || argc == 7))
+    return Blocks(argv[2], argv[3], std::atoi(argv[4]), argc == 7 ? std::atoi(argv[5]) : 0,
+                  argc == 7 ? std::atoi(argv[6]) : 0);
   return Usage();
 }
