@@ -1,5 +1,6 @@
 // Korvane, the combat program: the self-test first, as at every start; then the options and the stored
-// settings, read once; then the show on the display, or the recorder without one.
+// settings, read once; then the show on the display (its window system chosen in korvane/backend.h), or
+// the recorder without one.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -9,17 +10,12 @@
 #include "common/files.h"
 #include "common/self_test.h"
 #include "common/standard_streams.h"
+#include "korvane/backend.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
 #include "korvane/show.h"
 #include "settings/settings_store.h"
 
-#ifdef KORVANE_X11
-#include "korvane/x11/desktop.h"
-#endif
-#ifdef KORVANE_WIN32
-#include "korvane/win32/desktop.h"
-#endif
 
 int main(int argc, char** argv) {
   using namespace norvello;
@@ -59,12 +55,5 @@ int main(int argc, char** argv) {
   settings.notes = &std::cerr;
 
   if (options.headless) return RunRecorder(options, settings, std::cerr);
-#if defined(KORVANE_X11)
-  return RunOnX11(options, settings);
-#elif defined(KORVANE_WIN32)
-  return RunOnWin32(options, settings);
-#else
-  std::cerr << "Korvane: built without a window system; only --headless is available\n";
-  return 2;
-#endif
+  return RunOnDisplay(options, settings);
 }

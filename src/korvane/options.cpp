@@ -23,7 +23,7 @@ struct OptionSpec {
   Modes modes;
   const char* help;
   void (*apply)(KorvaneOptions& o, const std::string& name, const std::string& value);
-  bool x11_only = false;  // a hack's option: left out of the usage where there is no X screen-saver daemon
+  bool linux_only = false;  // a hack's or a Linux window system's option: left out of the usage on Windows
 };
 
 bool IsOptionLike(std::string_view arg) {
@@ -93,6 +93,13 @@ const OptionSpec kOptions[] = {
        if (!o.window_id || *o.window_id == 0) throw UsageError(n + ": \"" + v + "\" is not a window number");
      },
      true},
+    {"--backend", nullptr, "NAME", kDisplay, "x11 or wayland (else wayland where WAYLAND_DISPLAY names one)",
+     [](KorvaneOptions& o, S n, S v) {
+       if (v == "x11") o.backend = DisplayBackend::kX11;
+       else if (v == "wayland") o.backend = DisplayBackend::kWayland;
+       else throw UsageError(n + " needs x11 or wayland, not \"" + v + "\"");
+     },
+     true},
     {"--report-first-frame", nullptr, nullptr, kDisplay, "write when the first frame is on the screen",
      [](KorvaneOptions& o, S, S) { o.report_first_frame = true; }},
     {"--report-tick-rate", nullptr, nullptr, kDisplay,
@@ -134,7 +141,7 @@ void AppendOptions(std::string& out, Modes modes) {
   for (const OptionSpec& spec : kOptions) {
     if (spec.modes != modes) continue;
 #ifdef _WIN32
-    if (spec.x11_only) continue;
+    if (spec.linux_only) continue;
 #endif
     std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
     left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
@@ -195,6 +202,8 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
     have_ticks = have_ticks || std::string_view(spec->name) == "--ticks";
   }
   if (o.headless && !have_ticks && !o.help && !o.version) throw UsageError("--headless needs --ticks N");
+  if (o.backend == DisplayBackend::kWayland && o.HackMode())
+    throw UsageError("--root and --window-id draw into an X window: they do not go with --backend wayland");
   return o;
 }
 

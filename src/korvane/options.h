@@ -15,6 +15,10 @@
 
 namespace norvello {
 
+// The window system of a show on Linux: kAuto picks Wayland where WAYLAND_DISPLAY names a compositor that
+// offers what the show needs, else X11.
+enum class DisplayBackend { kAuto, kX11, kWayland };
+
 struct KorvaneOptions {
   bool help = false;
   bool version = false;
@@ -33,6 +37,7 @@ struct KorvaneOptions {
   std::optional<std::string> argument1;
   bool root = false;                  // hack mode in XSCREENSAVER_WINDOW, else in the root window
   std::optional<uint64_t> window_id;  // hack mode in this window (wins over root)
+  DisplayBackend backend = DisplayBackend::kAuto;
   bool report_first_frame = false;    // the start-up measurement of bench/saver_cost.sh
   bool report_tick_rate = false;      // the timer's measurement of bench/win_tick_rate.sh
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/win32/text.h"
+#include "korvane/backend.h"
 #include "korvane/saver.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/saver_window.h"
@@ -30,7 +31,7 @@ void ReportToUser(const std::string& message) {
   MessageBoxW(nullptr, WideFromUtf8(message).c_str(), L"Korvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-int RunOnWin32(const KorvaneOptions& options, const ShowSettings& settings) {
+int RunOnDisplay(const KorvaneOptions& options, const ShowSettings& settings) {
   if (options.HackMode()) {
     ReportToUser(
         "--root and --window-id draw into an X screen-saver daemon's window; there is none on Windows");

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "korvane/saver.h"
+#include "platform/x11/close_request.h"
 #include "platform/x11/display.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/saver_window.h"
@@ -26,6 +27,14 @@ Window HackWindow(Display* dpy, const KorvaneOptions& options) {
 }
 
 }  // namespace
+
+bool SendCloseRequestOnX11(uint64_t window_number) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) return false;
+  const bool sent = x11::SendDeleteWindow(dpy, window_number);
+  XCloseDisplay(dpy);
+  return sent;
+}
 
 int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
   try {

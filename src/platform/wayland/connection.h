@@ -1,0 +1,99 @@
+// The connection to the compositor: the globals the show binds, and one plain struct per output. A
+// registry listener binds what it knows; everything else is left alone.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/layout.h"
+
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct zwlr_layer_shell_v1;
+struct zwlr_screencopy_manager_v1;
+struct xdg_wm_base;
+struct wp_viewporter;
+
+namespace norvello::wayland {
+
+// No compositor to speak to, or one that lacks what the show needs; the message says which.
+class Unavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Output {
+  uint32_t global = 0;  // the registry's name for it
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg_output = nullptr;
+  std::string name;  // "HEADLESS-1", "DP-2": from xdg-output, for messages
+  int32_t x = 0, y = 0;                    // logical position: xdg-output's, else wl_output's
+  int32_t logical_width = 0, logical_height = 0;  // xdg-output's; 0: the mode over the scale
+  int32_t mode_width = 0, mode_height = 0;  // the current mode, as the output scans it out
+  int32_t scale = 1;
+  bool turned = false;  // a transform of 90 or 270 degrees: the mode's sides swap on the desktop
+  bool logical_known = false;  // xdg-output gave the logical position
+
+  OutputGeometry Geometry() const;
+};
+
+class Connection {
+ public:
+  // Connects to the compositor that WAYLAND_DISPLAY names and learns its globals and outputs; throws
+  // Unavailable when there is none or it lacks what the show needs.
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  wl_shm* shm() const { return shm_; }
+  wl_seat* seat() const { return seat_; }
+  zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
+  xdg_wm_base* wm_base() const { return wm_base_; }
+  zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
+  uint32_t screencopy_version() const { return screencopy_version_; }
+  wp_viewporter* viewporter() const { return viewporter_; }
+  const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
+  std::vector<OutputGeometry> Geometries() const;  // in the order of outputs()
+
+  // An output came or went after the start.
+  bool OutputsChanged() const { return outputs_changed_; }
+  // One round trip; throws Unavailable when the connection is broken.
+  void Roundtrip();
+  // Sends what is queued, then waits at most `timeout_ms` for events and handles those that came; throws
+  // Unavailable when the connection is broken. False when nothing came in time.
+  bool Dispatch(int timeout_ms);
+
+ // The registry's listener.
+  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version);
+  static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+
+ private:
+  void WatchLogical(Output& output);
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  xdg_wm_base* wm_base_ = nullptr;
+  zxdg_output_manager_v1* xdg_output_manager_ = nullptr;
+  zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+  uint32_t screencopy_version_ = 0;
+  wp_viewporter* viewporter_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
+  bool started_ = false;  // the first outputs are known; later ones change the layout
+  bool outputs_changed_ = false;
+};
+
+}  // namespace norvello::wayland
