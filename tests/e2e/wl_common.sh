@@ -156,15 +156,20 @@ compare_output() {
   compare_shot "$1" "${OUTPUT_PICTURE[$2]}" "${OUTPUT_SX[$2]}" "${OUTPUT_SY[$2]}" "$LAYOUT_W" "$LAYOUT_H"
 }
 
-# desktop_shown FILE: a shot of each output (the last in FILE) shows its picture exactly as the
-# background program draws it, untouched (pure white not lightened); plain and pixels are left set.
+# Pixels that may differ from the plain desktop: sway draws the cursor into its shots while a pointer
+# exists, and a test with one sets this to the most a cursor covers.
+CURSOR_PIXELS=0
+
+# desktop_shown FILE: a shot of each output (the last in FILE) shows its picture as the background
+# program draws it, untouched (pure white not lightened), but for CURSOR_PIXELS; plain and pixels are
+# left set.
 desktop_shown() {
   local i
   plain=0 pixels=0
   for i in "${!OUTPUT_NAME[@]}"; do
     grim -t png -o "${OUTPUT_NAME[i]}" "$1" 2>/dev/null || return 1
     compare_output "$1" "$i"
-    [ "$plain" = "$pixels" ] || return 1
+    [ "$plain" -ge $((pixels - CURSOR_PIXELS)) ] || return 1
   done
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Input ends the show on Wayland, one show per input: a key (a modifier too), a click of either button,
-# a notch of the wheel, a motion of the pointer in x or in y. A motion before the show has seen the
-# pointer does not count: the first position it sees is recorded, and only a later, different one ends
-# it. Each time Korvane ends with exit code 0 and the plain desktop comes back.
+# a notch of the wheel either way, a motion of the pointer. A motion before the show has seen the pointer
+# does not count; then the mouse rule holds (below). Each time Korvane ends with exit code 0 and the plain
+# desktop comes back.
 # Usage: wl_input.sh KORVANE PROBE POINTER OUT
 set -uo pipefail
 source "$(dirname "$0")/wl_common.sh"
@@ -20,6 +20,9 @@ pointer() {
   [ "$reply" = done ] || fail "wl_pointer_tool $*: no answer ($(cat "$WORK/pointer.err"))"
 }
 pointer motion 640 360
+# From now on the cursor shows in the shots: a cursor covers at most 32 x 32 pixels, a surface of
+# Korvane's left behind hundreds of thousands (the lightened white).
+CURSOR_PIXELS=1024
 
 # running WHAT: the show is still on after half a second.
 running() {
@@ -43,14 +46,25 @@ for action in "button left" "button right" "wheel 1" "wheel -1"; do
   echo "ok: $action ended the show"
 done
 
-for move in "3 0" "0 3"; do
+# The mouse rule: the show's first sight of the pointer records its x only; a later position with another
+# x ends the show; the first later one at that x records its y, and from then on another y ends it.
+# Each case: the motions that keep the show, then the one that ends it.
+for case in "|3 0" "0 3|0 3" "0 3|-2 0"; do
+  keep=${case%|*} end=${case#*|}
   # Before the show, the pointer moves as it likes.
   pointer motion 25 -15
   start_show
   # The show learns where the pointer is when its surface comes under it: that is no motion.
   running "the pointer's motion before it started"
-  pointer motion "$move"
-  ended "a motion by $move"
-  echo "ok: a motion before the show kept it; a motion by $move ended it"
+  # shellcheck disable=SC2086
+  set -- $keep
+  while [ $# -ge 2 ]; do
+    pointer motion "$1" "$2"
+    running "a motion by $1 $2, the first at the recorded x (it records y)"
+    shift 2
+  done
+  pointer motion "$end"
+  ended "a motion by $end after ${keep:-nothing}"
+  echo "ok: a motion before the show kept it${keep:+, so did $keep}; a motion by $end ended it"
 done
 echo "ok: $SECONDS s"

@@ -6,7 +6,7 @@ set -uo pipefail
 source "$(dirname "$0")/wl_common.sh"
 wl_test "$1" "$2" "$3" "$4" -- wtype
 
-start_sway '1280x720*2:fine'
+start_sway '1280x960*2:fine'
 start_show
 
 # blocks SHOT: the counts of korvane_probe blocks at scale 2 as shell variables.
@@ -31,7 +31,7 @@ done
 echo "ok: screenshot $attempt: $((foreign - mixed)) of $foreign drawn pixels fill whole 2 x 2 blocks"
 
 compare_output "$OUT/wl_scale.png" 0
-[ "$width" = 1280 ] && [ "$height" = 720 ] || fail "the shot is ${width}x$height, not the output's 1280x720 pixels"
+[ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the shot is ${width}x$height, not the output's 1280x960 pixels"
 [ $((same * 100)) -ge $((pixels * 85)) ] ||
   fail "only $same of $pixels pixels show the desktop at the output's pixels: is it blurred or scaled?"
 [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
