@@ -8,13 +8,13 @@ source scripts/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 build build -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF -DSKYRIFT_SANITIZE=OFF
 
-if [ -n "${DISPLAY:-}" ]; then
-  echo "Starting the saver on display $DISPLAY: any key, click or mouse movement ends it."
+if [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
+  echo "Starting the saver on display ${WAYLAND_DISPLAY:-$DISPLAY}: any key, click or mouse movement ends it."
   exec build/bin/skyrift /s
 fi
 
 mkdir -p out
 frame=$PWD/out/show.png
-echo "No display (DISPLAY is not set): playing a short show headless instead."
+echo "No display (neither WAYLAND_DISPLAY nor DISPLAY is set): playing a short show headless instead."
 build/bin/Skyrift/Korvane --headless --size 1280x720 --ticks 2500 --seed 2026 --frame-out "$frame"
 echo "The last frame of the show is $frame"

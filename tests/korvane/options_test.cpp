@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "korvane/backend.h"
 #include "korvane/saver.h"
 
 namespace norvello {
@@ -86,6 +87,9 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--scale", "17"},
       {"--scale", "-2"},
       {"--scale", "1.5"},
+      {"--backend", "wl"},
+      {"--backend", "wayland", "--root"},  // a hack draws into an X window
+      {"-window-id", "7", "--backend=wayland"},
       // With --headless.
       {"--headless"},
       {"--headless", "--ticks", "5", "--bogus"},
@@ -115,6 +119,7 @@ TEST(CommandLine, MistakesAreOneLineUsageErrors) {
       {"--headless", "--ticks", "5", "--frame-out", "out/.BMP"},
       {"--headless", "--ticks", "5", "--frame-out", "frame.png/"},
       {"--headless", "--ticks", "5", "--scale", "0"},
+      {"--headless", "--ticks", "5", "--backend", "x11"},
   };
   for (const auto& args : bad) {
     std::string shown;
@@ -223,12 +228,37 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
     // The hack's options and the grabs exist only with X11.
 #ifdef _WIN32
-  for (const char* name : {"--root", "--window-id", "grab"})
+  for (const char* name : {"--root", "--window-id", "grab", "--backend"})
     EXPECT_EQ(usage.find(name), std::string::npos) << name;
 #else
-  for (const char* name : {"--root", "--window-id", "grabbed"})
+  for (const char* name : {"--root", "--window-id", "grabbed", "--backend"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 #endif
+}
+
+// The window system: Wayland where WAYLAND_DISPLAY names a compositor, X11 behind it when that one cannot
+// show; --backend forces one without a fallback; a hack draws into the daemon's X window.
+TEST(CommandLine, TheWindowSystemIsChosenInOnePlace) {
+  struct Case {
+    std::vector<std::string> args;
+    bool wayland_named;
+    Backend first;
+    bool x11_if_unavailable;
+  };
+  const Case cases[] = {
+      {{"/s"}, true, Backend::kWayland, true},
+      {{"/s"}, false, Backend::kX11, false},
+      {{"/s", "--backend", "x11"}, true, Backend::kX11, false},
+      {{"/s", "--backend=wayland"}, false, Backend::kWayland, false},
+      {{"/s", "--backend", "wayland"}, true, Backend::kWayland, false},
+      {{"--root"}, true, Backend::kX11, false},
+      {{"--window-id", "0x2a", "--backend", "x11"}, true, Backend::kX11, false},
+  };
+  for (const Case& c : cases) {
+    const BackendChoice choice = ChooseBackend(Parse(c.args), c.wayland_named);
+    EXPECT_EQ(choice.first, c.first) << c.args.back() << " wayland_named=" << c.wayland_named;
+    EXPECT_EQ(choice.x11_if_unavailable, c.x11_if_unavailable) << c.args.back();
+  }
 }
 
 // Which settings a show takes: the command line's, the daemon's defaults in hack mode (where the stored

@@ -1,0 +1,104 @@
+// The Wayland window's arithmetic: where each output's part of the show lies, at which scale, and how a
+// screen copy lands in its part.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/wayland/layout.h"
+#include "platform/wayland/snapshot.h"
+
+namespace norvello::wayland {
+namespace {
+
+OutputGeometry At(int32_t x, int32_t y, int32_t w, int32_t h, int32_t device_w, int32_t device_h,
+                  int32_t scale = 1) {
+  return {x, y, w, h, device_w, device_h, scale};
+}
+
+TEST(WaylandLayout, PartsTileTheLayoutAtTheDensestOutputsScale) {
+  struct Case {
+    const char* what;
+    std::vector<OutputGeometry> outputs;
+    bool fractional;
+    double scale;
+    bool integer_scale;
+    int32_t width, height;
+    std::vector<Rect> parts;
+  };
+  const Case cases[] = {
+      {"one output", {At(0, 0, 1280, 720, 1280, 720)}, true, 1, true, 1280, 720, {{0, 0, 1280, 720}}},
+      {"two side by side",
+       {At(0, 0, 800, 600, 800, 600), At(800, 0, 800, 600, 800, 600)},
+       true, 1, true, 1600, 600,
+       {{0, 0, 800, 600}, {800, 0, 1600, 600}}},
+      {"scale 2: the show at the output's pixels",
+       {At(0, 0, 640, 360, 1280, 720, 2)}, false, 2, true, 1280, 720, {{0, 0, 1280, 720}}},
+      {"scales 1 and 2: the whole show at 2",
+       {At(0, 0, 800, 600, 800, 600), At(800, 0, 800, 600, 1600, 1200, 2)},
+       true, 2, true, 3200, 1200,
+       {{0, 0, 1600, 1200}, {1600, 0, 3200, 1200}}},
+      {"left of the origin, and lower",
+       {At(-1280, 0, 1280, 1024, 1280, 1024), At(0, 200, 1920, 1080, 1920, 1080)},
+       true, 1, true, 3200, 1280,
+       {{0, 0, 1280, 1024}, {1280, 200, 3200, 1280}}},
+      {"150 % with the viewporter: the device's pixels",
+       {At(0, 0, 1280, 720, 1920, 1080, 2)}, true, 1.5, false, 1920, 1080, {{0, 0, 1920, 1080}}},
+      {"150 % without it: the compositor's integer scale",
+       {At(0, 0, 1280, 720, 1920, 1080, 2)}, false, 2, true, 2560, 1440, {{0, 0, 2560, 1440}}},
+      {"125 % side by side: no gap, no overlap",
+       {At(0, 0, 1536, 864, 1920, 1080, 2), At(1536, 0, 1536, 864, 1920, 1080, 2)},
+       true, 1.25, false, 3840, 1080,
+       {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}},
+      {"a mode that does not divide evenly is still scale 2",
+       {At(0, 0, 683, 384, 1366, 768, 2)}, true, 2, true, 1366, 768, {{0, 0, 1366, 768}}},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = LayOut(c.outputs, c.fractional);
+    EXPECT_DOUBLE_EQ(layout.scale, c.scale) << c.what;
+    EXPECT_EQ(layout.integer_scale, c.integer_scale) << c.what;
+    EXPECT_EQ(layout.width, c.width) << c.what;
+    EXPECT_EQ(layout.height, c.height) << c.what;
+    EXPECT_EQ(layout.parts, c.parts) << c.what;
+  }
+}
+
+// A screen copy: 0xAARRGGBB words (or 0xAABBGGRR), rows of `stride` bytes.
+struct Copy {
+  int32_t width, height, stride;
+  std::vector<uint32_t> words;
+  const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(words.data()); }
+};
+
+TEST(WaylandSnapshot, ACopyLandsInItsPartUprightAndOpaque) {
+  // 2 x 2 with a row of padding: alpha set, as an ARGB copy has it.
+  const Copy copy{2, 2, 12, {0xFF112233, 0xFF445566, 0xDEAD, 0xFF778899, 0xFFAABBCC, 0xDEAD}};
+  Image into(5, 3, kBlack);
+  PutCopy(into, {2, 1, 4, 3}, copy.bytes(), copy.width, copy.height, copy.stride, false, false);
+  EXPECT_EQ(into.Row(1)[2], 0x112233u);
+  EXPECT_EQ(into.Row(1)[3], 0x445566u);
+  EXPECT_EQ(into.Row(2)[2], 0x778899u);
+  EXPECT_EQ(into.Row(2)[3], 0xAABBCCu);
+  EXPECT_EQ(into.Row(0)[2], 0u);  // outside the part: untouched
+  EXPECT_EQ(into.Row(1)[4], 0u);
+
+  Image flipped(2, 2, kBlack);
+  PutCopy(flipped, {0, 0, 2, 2}, copy.bytes(), 2, 2, 12, true, true);
+  EXPECT_EQ(flipped.Row(0)[0], 0x998877u);  // the copy's bottom row, red and blue swapped
+  EXPECT_EQ(flipped.Row(1)[1], 0x665544u);
+}
+
+TEST(WaylandSnapshot, ACopyOfAnotherSizeIsScaledToItsPartAndClipped) {
+  const Copy copy{2, 1, 8, {0x000001, 0x000002}};
+  Image into(3, 2, kBlack);
+  // A 4 x 2 part from a 2 x 1 copy, the last column outside the image.
+  PutCopy(into, {0, 0, 4, 2}, copy.bytes(), copy.width, copy.height, copy.stride, false, false);
+  for (int32_t y = 0; y < 2; ++y) {
+    EXPECT_EQ(into.Row(y)[0], 1u);
+    EXPECT_EQ(into.Row(y)[1], 1u);
+    EXPECT_EQ(into.Row(y)[2], 2u);
+  }
+}
+
+}  // namespace
+}  // namespace norvello::wayland
