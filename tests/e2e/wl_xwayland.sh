@@ -7,7 +7,17 @@ source "$(dirname "$0")/wl_common.sh"
 wl_test "$1" "$2" "$3" "$4" -- wtype Xwayland xwininfo xhost swaymsg
 
 start_sway --xwayland 1280x720:desktop
-start_korvane --backend x11 /s --seed 2026 --ships 12
+# As the session's own user, as a user's saver runs: Xwayland lets only a client of its own user read the
+# screen through shared memory. That user gets a copy of the program and its frame files to run.
+KORVANE_AS=()
+if [ "${#SWAY_AS_USER[@]}" -gt 0 ]; then
+  cp -r "$(dirname "$KORVANE")" "$WORK/Skyrift" && chmod -R a+rX "$WORK/Skyrift" || fail "cannot copy Korvane"
+  KORVANE=$WORK/Skyrift/Korvane KORVANE_AS=("${SWAY_AS_USER[@]}")
+fi
+mkdir -p "$WORK/cwd"
+(cd "$WORK/cwd" && exec "${KORVANE_AS[@]}" "$KORVANE" --backend x11 /s --seed 2026 --ships 12) >"$WORK/out" 2>"$WORK/err" &
+KPID=$!
+KPIDS+=("$KPID")
 wait_for 'win=$(korvane_window 1) || ! kill -0 "$KPID" 2>/dev/null' 150
 [ -n "${win:-}" ] || fail "Korvane's window did not appear on $DISPLAY$(kill -0 "$KPID" 2>/dev/null || echo ": Korvane ended")"
 geometry=$(xwininfo -id "$win" | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p')

@@ -63,6 +63,9 @@ const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
 const wl_registry_listener kRegistryListener = {&Connection::OnGlobal, &Connection::OnGlobalRemove};
 
+void OnSeatName(void*, wl_seat*, const char*) {}
+const wl_seat_listener kSeatListener = {&Connection::OnSeatCapabilities, OnSeatName};
+
 }  // namespace
 
 OutputGeometry Output::Geometry() const {
@@ -159,7 +162,10 @@ void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, cons
   } else if (what == wl_shm_interface.name) {
     c->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (what == wl_seat_interface.name) {
-    if (c->seat_ == nullptr) c->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+    if (c->seat_ != nullptr) return;
+    // Its capabilities come once, right after the bind: they are kept for whoever asks later.
+    c->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+    wl_seat_add_listener(c->seat_, &kSeatListener, c);
   } else if (what == zwlr_layer_shell_v1_interface.name) {
     c->layer_shell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
   } else if (what == xdg_wm_base_interface.name) {
@@ -189,6 +195,17 @@ void Connection::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* c = static_cast<Connection*>(data);
   for (const auto& o : c->outputs_)
     if (o->global == name) c->outputs_changed_ = true;
+}
+
+void Connection::OnSeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
+  auto* c = static_cast<Connection*>(data);
+  c->seat_capabilities_ = capabilities;
+  if (c->seat_watcher_) c->seat_watcher_(capabilities);
+}
+
+void Connection::WatchSeat(std::function<void(uint32_t capabilities)> on_change) {
+  seat_watcher_ = std::move(on_change);
+  if (seat_watcher_ && seat_ != nullptr) seat_watcher_(seat_capabilities_);
 }
 
 void Connection::WatchLogical(Output& output) {

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,10 @@ class Connection {
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
   std::vector<OutputGeometry> Geometries() const;  // in the order of outputs()
 
+  // `on_change` gets the seat's capabilities (WL_SEAT_CAPABILITY_*): at once, and again whenever its
+  // devices come or go. Empty: nobody is told.
+  void WatchSeat(std::function<void(uint32_t capabilities)> on_change);
+
   // An output came or went after the start.
   bool OutputsChanged() const { return outputs_changed_; }
   // One round trip; throws Unavailable when the connection is broken.
@@ -76,6 +81,7 @@ class Connection {
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+  static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
 
  private:
   void WatchLogical(Output& output);
@@ -91,6 +97,8 @@ class Connection {
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
   uint32_t screencopy_version_ = 0;
   wp_viewporter* viewporter_ = nullptr;
+  uint32_t seat_capabilities_ = 0;
+  std::function<void(uint32_t)> seat_watcher_;
   std::vector<std::unique_ptr<Output>> outputs_;
   bool started_ = false;  // the first outputs are known; later ones change the layout
   bool outputs_changed_ = false;

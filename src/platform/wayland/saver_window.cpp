@@ -88,25 +88,6 @@ struct Listeners {
   }
   static constexpr wl_callback_listener kFrame = {FrameDone};
 
-  // Seat.
-  static void Capabilities(void* data, wl_seat* seat, uint32_t caps) {
-    auto* w = static_cast<Window*>(data);
-    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && w->keyboard_ == nullptr) {
-      w->keyboard_ = wl_seat_get_keyboard(seat);
-      wl_keyboard_add_listener(w->keyboard_, &kKeyboard, w);
-    }
-    if ((caps & WL_SEAT_CAPABILITY_POINTER) && w->pointer_ == nullptr) {
-      w->pointer_ = wl_seat_get_pointer(seat);
-      wl_pointer_add_listener(w->pointer_, &kPointer, w);
-    }
-    if ((caps & WL_SEAT_CAPABILITY_TOUCH) && w->touch_ == nullptr) {
-      w->touch_ = wl_seat_get_touch(seat);
-      wl_touch_add_listener(w->touch_, &kTouch, w);
-    }
-  }
-  static void SeatName(void*, wl_seat*, const char*) {}
-  static constexpr wl_seat_listener kSeat = {Capabilities, SeatName};
-
   // Keyboard: any key pressed; the keys already down when the show gets the keyboard do not count.
   static void Keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
   static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
@@ -180,10 +161,11 @@ WaylandSaverWindow::WaylandSaverWindow(Connection& connection, bool topmost, Clo
   layout_ = LayOut(connection_.Geometries(), connection_.viewporter() != nullptr);
   timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   if (timer_fd_ < 0) throw std::runtime_error("cannot make the show's timer");
-  if (connection_.seat() != nullptr) wl_seat_add_listener(connection_.seat(), &Listeners::kSeat, this);
+  connection_.WatchSeat([this](uint32_t capabilities) { SeatChanged(capabilities); });
 }
 
 WaylandSaverWindow::~WaylandSaverWindow() {
+  connection_.WatchSeat(nullptr);
   for (auto& s : surfaces_) {
     if (s->frame != nullptr) wl_callback_destroy(s->frame);
     if (s->viewport != nullptr) wp_viewport_destroy(s->viewport);
@@ -192,9 +174,7 @@ WaylandSaverWindow::~WaylandSaverWindow() {
     if (s->xdg != nullptr) xdg_surface_destroy(s->xdg);
     if (s->surface != nullptr) wl_surface_destroy(s->surface);
   }
-  if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
-  if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
-  if (touch_ != nullptr) wl_touch_destroy(touch_);
+  SeatChanged(0);
   // The compositor has taken the surfaces down once it answers: the desktop is back before we go on.
   wl_display_roundtrip(connection_.display());
   surfaces_.clear();  // the buffers, after the surfaces that showed them
@@ -221,6 +201,20 @@ bool WaylandSaverWindow::Present(const Image& image, const std::vector<Rect>& re
       AddRect(s->stale[1], local);
       AddRect(s->damage, local);
     }
+  }
+  if (!first_shown_) {
+    // As on X11, the first frame is on the screen when Present returns, so that whoever measures the
+    // start-up, or looks, sees the show and not the desktop of a moment before. The frames to come wait
+    // for the tick.
+    first_shown_ = true;
+    CommitFrames();
+    const auto shown = [&] {
+      for (const auto& s : surfaces_)
+        if (s->frame != nullptr) return false;
+      return true;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!shown() && std::chrono::steady_clock::now() < give_up) connection_.Dispatch(50);
   }
   return true;
 }
@@ -345,6 +339,33 @@ void WaylandSaverWindow::Commit(Surface& s) {
   wl_surface_commit(s.surface);
   buffer.Attached();
   s.attached = pick;
+}
+
+void WaylandSaverWindow::SeatChanged(uint32_t capabilities) {
+  wl_seat* seat = connection_.seat();
+  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0) {
+    if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
+    keyboard_ = nullptr;
+  } else if (keyboard_ == nullptr) {
+    keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(keyboard_, &Listeners::kKeyboard, this);
+  }
+  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) == 0) {
+    if (pointer_ != nullptr) wl_pointer_release(pointer_);
+    pointer_ = nullptr;
+    pointer_inside_ = false;
+    pointer_surface_ = nullptr;
+  } else if (pointer_ == nullptr) {
+    pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(pointer_, &Listeners::kPointer, this);
+  }
+  if ((capabilities & WL_SEAT_CAPABILITY_TOUCH) == 0) {
+    if (touch_ != nullptr) wl_touch_release(touch_);
+    touch_ = nullptr;
+  } else if (touch_ == nullptr) {
+    touch_ = wl_seat_get_touch(seat);
+    wl_touch_add_listener(touch_, &Listeners::kTouch, this);
+  }
 }
 
 WaylandSaverWindow::Surface* WaylandSaverWindow::SurfaceOf(wl_surface* surface) const {

@@ -60,7 +60,8 @@ class WaylandSaverWindow : public SaverWindow {
   // Hands the input and the window's own news that arrived to `client`, in order.
   void DeliverEvents(WindowClient& client);
   // Puts what was presented since the last commit on each output that can take a frame now: a buffer
-  // free and the previous frame shown. Called once a tick, so at most one commit a tick.
+  // free and the previous frame shown. Called once a tick, so at most one commit a tick (the first
+  // frame's is made, and waited for, by Present).
   void CommitFrames();
 
   struct Surface;
@@ -70,6 +71,8 @@ class WaylandSaverWindow : public SaverWindow {
   void Queue(const WindowEvent& e) { events_.push_back(e); }
   Surface* SurfaceOf(wl_surface* surface) const;
   void PointerAt(Surface* s, double sx, double sy, bool motion);
+  // Takes the devices the seat has now and lets go of those it lost.
+  void SeatChanged(uint32_t capabilities);
   void Commit(Surface& s);
 
   Connection& connection_;
@@ -91,6 +94,7 @@ class WaylandSaverWindow : public SaverWindow {
   bool timer_enabled_ = false;
   bool closing_ = false;
   bool outputs_reported_ = false;
+  bool first_shown_ = false;  // the first frame has been committed and shown
 };
 
 }  // namespace norvello::wayland
