@@ -38,6 +38,17 @@ for name in Escape Shift_L; do
   echo "ok: the key $name ended the show"
 done
 
+# A keyboard that is there before the show starts (the seat announces it only once) ends it too.
+wtype -s 4000 -k Escape 2>"$WORK/wtype.err" &
+WTYPE_PID=$!
+at_exit 'kill "$WTYPE_PID" 2>/dev/null'
+sleep 0.5
+start_show
+wait_exit "$KPID" 100 || fail "a key of a keyboard that was there before the show did not end it"
+[ "$EXIT_CODE" = 0 ] || fail "after a key of an earlier keyboard Korvane ended with exit code $EXIT_CODE"
+wait "$WTYPE_PID"
+echo "ok: a key of a keyboard that was there before the show ended it"
+
 for action in "button left" "button right" "wheel 1" "wheel -1"; do
   start_show
   running "nothing"
