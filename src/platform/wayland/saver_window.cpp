@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/density.h"
@@ -325,11 +324,14 @@ void WaylandSaverWindow::Commit(Surface& s) {
   if (s.damage.empty() && pick == s.attached) return;
   ShmBuffer& buffer = *s.buffers[pick];
   const Image& image = *source_;
-  for (const Rect& r : s.stale[pick]) {
-    const size_t bytes = size_t(r.Width()) * 4;
-    for (int32_t y = r.Top; y < r.Bottom; ++y)
-      std::memcpy(buffer.Row(y) + r.Left, image.Row(s.part.Top + y) + s.part.Left + r.Left, bytes);
-  }
+  // The unused byte is set: some compositors (weston 10's pixman renderer) read it as alpha and would
+  // show a zero as black.
+  for (const Rect& r : s.stale[pick])
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
+      uint32_t* to = buffer.Row(y);
+      for (int32_t x = r.Left; x < r.Right; ++x) to[x] = from[x] | 0xFF000000u;
+    }
   s.stale[pick].clear();
   wl_surface_attach(s.surface, buffer.get(), 0, 0);
   for (const Rect& r : s.damage) wl_surface_damage_buffer(s.surface, r.Left, r.Top, r.Width(), r.Height());
