@@ -8,8 +8,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3
 # The end-to-end tests drive the real programs on a private X server.
 TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
   # ... and on a headless sway: its background, screenshots, a virtual keyboard, its X server for X11
-  # clients and the command that lets another user into that server.
-  sway swaybg grim wtype xwayland x11-xserver-utils
+  # clients and the command that lets another user into that server, its idle daemon; and on a headless
+  # weston (no overlay layer, no screen copy).
+  sway swaybg grim wtype xwayland x11-xserver-utils swayidle weston
   # The Debian package: built, checked, its man pages read, its enabling command run.
   dpkg-dev lintian desktop-file-utils man-db python3)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with

@@ -53,6 +53,8 @@ constexpr Rgb kNearWhite = 0xFFFFFE;
 // The pictures, as functions of the root position on a W x H screen.
 Rgb Picture(const std::string& name, int x, int y, int w, int h) {
   (void)h;
+  // What a show has under it where the desktop cannot be read.
+  if (name == "black") return 0x000000;
   if (name == "fine") {
     // "desktop" with detail one pixel wide: a picture kept sharp shows it, one scaled on its way loses it.
     if (x < w / 4) return kWhite;
@@ -88,6 +90,7 @@ bool InPalette(const std::string& name, Rgb c) {
     return c == kNearWhite || c == 0x336699 || c == 0x996633 || c == 0x208040 || c == 0x404040;
   if (name == "fine") return c == kNearWhite || c == 0x336699 || c == 0x996633 || c == 0x404040;
   if (name == "alt") return c == 0xC82828 || c == 0x2828C8;
+  if (name == "black") return c == 0x000000;
   return c == 0x005A00;
 }
 
