@@ -1,5 +1,5 @@
-// The Wayland window's arithmetic: where each output's part of the show lies, at which scale, and how a
-// screen copy lands in its part.
+// The Wayland window's arithmetic: where each output's part of the show lies, at which scale, how a
+// screen copy lands in its part, and which tiles a buffer lacks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "platform/wayland/layout.h"
 #include "platform/wayland/snapshot.h"
+#include "platform/wayland/tile_mask.h"
 
 namespace norvello::wayland {
 namespace {
@@ -98,6 +99,32 @@ TEST(WaylandSnapshot, ACopyOfAnotherSizeIsScaledToItsPartAndClipped) {
     EXPECT_EQ(into.Row(y)[1], 1u);
     EXPECT_EQ(into.Row(y)[2], 2u);
   }
+}
+
+// What a buffer lacks: changes of several frames, overlapping, come out once, as row runs of whole tiles
+// clipped to the picture; a clear mask gives nothing.
+TEST(WaylandTileMask, ChangesComeOutAsRunsOfTilesOnce) {
+  TileMask mask;
+  mask.Reset(100, 70);  // 4 x 3 tiles, the last column 4 and the last row 6 pixels wide
+  const auto runs = [&] {
+    std::vector<Rect> out;
+    mask.ForEachRun([&](const Rect& r) { out.push_back(r); });
+    return out;
+  };
+  EXPECT_TRUE(mask.Empty());
+  EXPECT_TRUE(runs().empty());
+
+  mask.Mark({10, 10, 40, 20});   // tiles 0 and 1 of row 0
+  mask.Mark({35, 5, 36, 6});     // tile 1 again
+  mask.Mark({97, 65, 200, 200});  // the corner tile, clipped
+  mask.Mark({-50, -50, -1, -1});  // outside: nothing
+  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 64, 32}, {96, 64, 100, 70}}));
+
+  mask.Clear();
+  EXPECT_TRUE(mask.Empty());
+  EXPECT_TRUE(runs().empty());
+  mask.MarkAll();
+  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 100, 32}, {0, 32, 100, 64}, {0, 64, 100, 70}}));
 }
 
 }  // namespace

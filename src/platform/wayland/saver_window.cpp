@@ -11,26 +11,13 @@
 
 #include "platform/density.h"
 #include "platform/wayland/snapshot.h"
+#include "platform/wayland/tile_mask.h"
 #include "viewporter-client-protocol.h"
 #include "platform/wayland/layer_shell.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace norvello::wayland {
 
-namespace {
-// A frame's list of changed rectangles is folded into their bounding box beyond this many.
-constexpr size_t kMostRects = 64;
-
-void AddRect(std::vector<Rect>& list, const Rect& r) {
-  if (list.size() < kMostRects) {
-    list.push_back(r);
-    return;
-  }
-  Rect all = r;
-  for (const Rect& each : list) all = Union(all, each);
-  list.assign(1, all);
-}
-}  // namespace
 
 struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
@@ -44,9 +31,9 @@ struct WaylandSaverWindow::Surface {
   wl_callback* frame = nullptr;  // the last commit's frame is not shown yet
   bool configured = false;
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
-  // Where each buffer differs from the show's picture (part-local), and what changed since the last commit.
-  std::array<std::vector<Rect>, 2> stale;
-  std::vector<Rect> damage;
+  // Where each buffer differs from the show's picture, and what changed since the last commit.
+  std::array<TileMask, 2> stale;
+  TileMask damage;
   int attached = -1;
 };
 
@@ -196,9 +183,9 @@ bool WaylandSaverWindow::Present(const Image& image, const std::vector<Rect>& re
       if (local.Empty()) continue;
       local = {local.Left - s->part.Left, local.Top - s->part.Top, local.Right - s->part.Left,
                local.Bottom - s->part.Top};
-      AddRect(s->stale[0], local);
-      AddRect(s->stale[1], local);
-      AddRect(s->damage, local);
+      s->stale[0].Mark(local);
+      s->stale[1].Mark(local);
+      s->damage.Mark(local);
     }
   }
   if (!first_shown_) {
@@ -247,8 +234,10 @@ void WaylandSaverWindow::Map() {
     s->part = layout_.parts[i];
     const OutputGeometry g = s->output->Geometry();
     for (auto& b : s->buffers) b = std::make_unique<ShmBuffer>(connection_.shm(), s->part.Width(), s->part.Height());
-    for (auto& stale : s->stale) stale.assign(1, {0, 0, s->part.Width(), s->part.Height()});
-    s->damage.assign(1, {0, 0, s->part.Width(), s->part.Height()});
+    for (TileMask* mask : {&s->stale[0], &s->stale[1], &s->damage}) {
+      mask->Reset(s->part.Width(), s->part.Height());
+      mask->MarkAll();
+    }
 
     s->surface = wl_compositor_create_surface(connection_.compositor());
     wl_surface_set_user_data(s->surface, s.get());
@@ -321,21 +310,23 @@ void WaylandSaverWindow::Commit(Surface& s) {
       if (b != s.attached) break;  // the other buffer, so the one on the screen stays whole
     }
   if (pick < 0) return;  // both held: the changes wait for a release
-  if (s.damage.empty() && pick == s.attached) return;
+  if (s.damage.Empty() && pick == s.attached) return;
   ShmBuffer& buffer = *s.buffers[pick];
   const Image& image = *source_;
   // The unused byte is set: some compositors (weston 10's pixman renderer) read it as alpha and would
   // show a zero as black.
-  for (const Rect& r : s.stale[pick])
+  s.stale[pick].ForEachRun([&](const Rect& r) {
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
       const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
       uint32_t* to = buffer.Row(y);
       for (int32_t x = r.Left; x < r.Right; ++x) to[x] = from[x] | 0xFF000000u;
     }
-  s.stale[pick].clear();
+  });
+  s.stale[pick].Clear();
   wl_surface_attach(s.surface, buffer.get(), 0, 0);
-  for (const Rect& r : s.damage) wl_surface_damage_buffer(s.surface, r.Left, r.Top, r.Width(), r.Height());
-  s.damage.clear();
+  s.damage.ForEachRun(
+      [&](const Rect& r) { wl_surface_damage_buffer(s.surface, r.Left, r.Top, r.Width(), r.Height()); });
+  s.damage.Clear();
   s.frame = wl_surface_frame(s.surface);
   wl_callback_add_listener(s.frame, &Listeners::kFrame, &s);
   wl_surface_commit(s.surface);
