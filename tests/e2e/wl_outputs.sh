@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Korvane on two Wayland outputs side by side, each showing its half of one desktop: the show covers the
 # whole desktop, each half keeps its own part of the picture (lightened), and over a few seconds things
-# are drawn on both halves. A key ends the show and both halves show the plain desktop again.
+# are drawn on both halves. A key ends the show and both halves show the plain desktop again. An output
+# that comes during a show ends it cleanly.
 # Usage: wl_outputs.sh KORVANE PROBE POINTER OUT
 set -uo pipefail
 source "$(dirname "$0")/wl_common.sh"
-wl_test "$1" "$2" "$3" "$4" -- wtype
+wl_test "$1" "$2" "$3" "$4" -- wtype swaymsg
 
 start_sway 800x600@0,0:desktop 800x600@800,0:desktop
 start_show
@@ -40,4 +41,14 @@ kill -0 "$KPID" 2>/dev/null || fail "Korvane ended by itself"
 
 key Escape
 ended "a key"
-echo "ok: a key ended Korvane with exit code 0 and both outputs show the plain desktop again ($SECONDS s)"
+echo "ok: a key ended Korvane with exit code 0 and both outputs show the plain desktop again"
+
+# An output that comes during the show ends it cleanly: the layout the show covers is no longer the
+# desktop's. (sway 1.7 keeps an output it turns off in the protocol, so a headless one cannot go.)
+start_show
+swaymsg -q create_output || fail "sway made no new output"
+wait_exit "$KPID" 50 || fail "an output that came during the show did not end it"
+[ "$EXIT_CODE" = 0 ] || fail "after an output came Korvane ended with exit code $EXIT_CODE"
+wait_for 'desktop_shown "$WORK/after.png"' 30 ||
+  fail "after an output came the outputs do not show the plain desktop again ($plain of $pixels pixels)"
+echo "ok: an output that came ended the show with exit code 0 and the desktop is back ($SECONDS s)"
