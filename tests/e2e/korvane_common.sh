@@ -28,12 +28,7 @@ korvane_test() {
 # the test ends.
 korvane_setup() {
   KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE")
-  WORK=$(mktemp -d /tmp/korvane-e2e.XXXXXX)
-  chmod 755 "$WORK"
-  export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
-  mkdir -p "$HOME" "$OUT"
-  KPIDS=()
-  at_exit korvane_cleanup
+  private_folder korvane-e2e
   start_xvfb "${1:-1024x768x24}" "${2:-}" || fail "no X server"
   # The painter stays connected, so the server keeps its picture (a server resets when no client is left).
   # Its own pipe: "ready" is the only thing ever written into it.
@@ -41,6 +36,17 @@ korvane_setup() {
   "$PROBE" paint-root >"$WORK/painted" &
   KPIDS+=($!)
   read -r -t 30 ready <"$WORK/painted" && [ "$ready" = ready ] || fail "cannot paint the root window"
+}
+
+# private_folder NAME: WORK, a folder of the test's own that others may read, with HOME and the settings
+# store in it; OUT made. Every Korvane started by start_korvane is ended when the test ends.
+private_folder() {
+  WORK=$(mktemp -d "/tmp/$1.XXXXXX")
+  chmod 755 "$WORK"
+  export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
+  mkdir -p "$HOME" "$OUT"
+  KPIDS=()
+  at_exit korvane_cleanup
 }
 
 korvane_cleanup() {

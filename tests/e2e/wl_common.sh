@@ -21,12 +21,7 @@ wl_test() {
   need_tools sway swaybg grim "$@"
   KORVANE=$(realpath "$KORVANE") PROBE=$(realpath "$PROBE") POINTER=$(realpath "$POINTER")
   # Readable by the compositor's user: its background program reads the pictures from here.
-  WORK=$(mktemp -d /tmp/korvane-wl.XXXXXX)
-  chmod 755 "$WORK"
-  export XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
-  mkdir -p "$HOME" "$OUT"
-  KPIDS=()
-  at_exit korvane_cleanup
+  private_folder korvane-wl
   at_exit stop_sway
   # The show must find the compositor it is given, never an X server of the caller's.
   unset DISPLAY WAYLAND_DISPLAY
