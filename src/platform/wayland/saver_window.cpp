@@ -1,6 +1,5 @@
 #include "platform/wayland/saver_window.h"
 
-#include <linux/input-event-codes.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -10,14 +9,13 @@
 #include <stdexcept>
 
 #include "platform/density.h"
+#include "platform/wayland/layer_shell.h"
 #include "platform/wayland/snapshot.h"
 #include "platform/wayland/tile_mask.h"
 #include "viewporter-client-protocol.h"
-#include "platform/wayland/layer_shell.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace norvello::wayland {
-
 
 struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
@@ -240,7 +238,6 @@ void WaylandSaverWindow::Map() {
     }
 
     s->surface = wl_compositor_create_surface(connection_.compositor());
-    wl_surface_set_user_data(s->surface, s.get());
     if (layout_.integer_scale) {
       wl_surface_set_buffer_scale(s->surface, static_cast<int32_t>(layout_.scale));
     } else if (connection_.viewporter() != nullptr) {
@@ -370,6 +367,8 @@ WaylandSaverWindow::Surface* WaylandSaverWindow::SurfaceOf(wl_surface* surface) 
 void WaylandSaverWindow::PointerAt(Surface* s, double sx, double sy, bool motion) {
   last_x_ = sx;
   last_y_ = sy;
+  // A position off our surfaces means nothing to the mouse rule; a button anywhere still ends the show.
+  if (motion && s == nullptr) return;
   const int32_t x = s ? s->part.Left + static_cast<int32_t>(std::floor(sx * layout_.scale)) : 0;
   const int32_t y = s ? s->part.Top + static_cast<int32_t>(std::floor(sy * layout_.scale)) : 0;
   Queue(motion ? WindowEvent::Motion(x, y) : WindowEvent::Button(x, y));
