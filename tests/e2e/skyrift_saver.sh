@@ -50,13 +50,7 @@ done
   fail "Korvane got the arguments: $(tr '\0' ' ' <"/proc/$korvane/cmdline")"
 echo "ok: Korvane started in $(readlink "/proc/$korvane/cwd") with the single argument /s"
 
-window=
-for _ in $(seq 150); do
-  window=$(visible_windows | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "Korvane's window did not appear"
+wait_for 'window=$(visible_windows | head -n 1); [ -n "$window" ]' 150 || fail "Korvane's window did not appear"
 echo "ok: Korvane's window $window appeared: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
 
 # What Skyrift spends while it waits (seen, not judged: the machine is shared).
@@ -110,13 +104,8 @@ env -u HOME -u XDG_CONFIG_HOME "$prefix/bin/skyrift" /p 1234 >"$WORK/out" 2>"$WO
   fail "/p 1234 without a home ended with $?: $(cat "$WORK/err")"
 env -u HOME -u XDG_CONFIG_HOME "$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err" &
 SKY=$!
-window=
-for _ in $(seq 150); do
-  window=$(visible_windows | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "without a home Korvane's window did not appear: $(cat "$WORK/err")"
+wait_for 'window=$(visible_windows | head -n 1); [ -n "$window" ]' 150 ||
+  fail "without a home Korvane's window did not appear: $(cat "$WORK/err")"
 xdotool key space || fail "xdotool key"
 wait_exit "$SKY" 150 || fail "Skyrift without a home did not end after a key press"
 [ "$EXIT_CODE" = 0 ] || fail "Skyrift without a home ended with $EXIT_CODE: $(cat "$WORK/err")"
