@@ -150,6 +150,16 @@ bool Connection::Dispatch(int timeout_ms) {
   return true;
 }
 
+bool Connection::DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    Dispatch(static_cast<int>(left.count()));
+  }
+  return true;
+}
+
 void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                           uint32_t version) {
   auto* c = static_cast<Connection*>(data);

@@ -4,6 +4,7 @@
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,8 @@ class Connection {
   // Sends what is queued, then waits at most `timeout_ms` for events and handles those that came; throws
   // Unavailable when the connection is broken. False when nothing came in time.
   bool Dispatch(int timeout_ms);
+  // Handles events until `done` holds or `timeout` has passed; returns `done()`.
+  bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
  // The registry's listener.
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,

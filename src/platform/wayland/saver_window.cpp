@@ -89,14 +89,12 @@ struct Listeners {
                            wl_fixed_t sx, wl_fixed_t sy) {
     auto* w = static_cast<Window*>(data);
     w->pointer_serial_ = serial;
-    w->pointer_inside_ = true;
     if (w->cursor_hidden_) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     w->pointer_surface_ = w->SurfaceOf(surface);
     w->PointerAt(w->pointer_surface_, wl_fixed_to_double(sx), wl_fixed_to_double(sy), true);
   }
   static void PointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
     auto* w = static_cast<Window*>(data);
-    w->pointer_inside_ = false;
     w->pointer_surface_ = nullptr;
   }
   static void PointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
@@ -197,15 +195,15 @@ bool WaylandSaverWindow::Present(const Image& image, const std::vector<Rect>& re
         if (s->frame != nullptr) return false;
       return true;
     };
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!shown() && std::chrono::steady_clock::now() < give_up) connection_.Dispatch(50);
+    connection_.DispatchUntil(shown, std::chrono::seconds(1));
   }
   return true;
 }
 
 void WaylandSaverWindow::HideCursor() {
   cursor_hidden_ = true;
-  if (pointer_ != nullptr && pointer_inside_) wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+  if (pointer_ != nullptr && pointer_surface_ != nullptr)
+    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
 }
 
 void WaylandSaverWindow::EnableTimer(bool enabled) {
@@ -276,8 +274,7 @@ void WaylandSaverWindow::Map() {
       if (!s->configured) return s.get();
     return nullptr;
   };
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (unplaced() != nullptr && std::chrono::steady_clock::now() < give_up) connection_.Dispatch(100);
+  connection_.DispatchUntil([&] { return unplaced() == nullptr; }, std::chrono::seconds(5));
   if (Surface* s = unplaced())
     throw std::runtime_error("the Wayland compositor did not place the show on " +
                              (s->output->name.empty() ? std::string("an output") : s->output->name));
@@ -331,31 +328,33 @@ void WaylandSaverWindow::Commit(Surface& s) {
   s.attached = pick;
 }
 
+namespace {
+
+// Takes a device of the seat when the seat has it, and lets it go when the seat has lost it.
+template <class Device, class Listener>
+void FollowDevice(bool present, Device*& device, wl_seat* seat, Device* (*get)(wl_seat*),
+                  int (*listen)(Device*, const Listener*, void*), void (*release)(Device*),
+                  const Listener* listener, void* data) {
+  if (!present) {
+    if (device != nullptr) release(device);
+    device = nullptr;
+  } else if (device == nullptr) {
+    device = get(seat);
+    listen(device, listener, data);
+  }
+}
+
+}  // namespace
+
 void WaylandSaverWindow::SeatChanged(uint32_t capabilities) {
   wl_seat* seat = connection_.seat();
-  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0) {
-    if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
-    keyboard_ = nullptr;
-  } else if (keyboard_ == nullptr) {
-    keyboard_ = wl_seat_get_keyboard(seat);
-    wl_keyboard_add_listener(keyboard_, &Listeners::kKeyboard, this);
-  }
-  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) == 0) {
-    if (pointer_ != nullptr) wl_pointer_release(pointer_);
-    pointer_ = nullptr;
-    pointer_inside_ = false;
-    pointer_surface_ = nullptr;
-  } else if (pointer_ == nullptr) {
-    pointer_ = wl_seat_get_pointer(seat);
-    wl_pointer_add_listener(pointer_, &Listeners::kPointer, this);
-  }
-  if ((capabilities & WL_SEAT_CAPABILITY_TOUCH) == 0) {
-    if (touch_ != nullptr) wl_touch_release(touch_);
-    touch_ = nullptr;
-  } else if (touch_ == nullptr) {
-    touch_ = wl_seat_get_touch(seat);
-    wl_touch_add_listener(touch_, &Listeners::kTouch, this);
-  }
+  FollowDevice(capabilities & WL_SEAT_CAPABILITY_KEYBOARD, keyboard_, seat, wl_seat_get_keyboard,
+               wl_keyboard_add_listener, wl_keyboard_release, &Listeners::kKeyboard, this);
+  FollowDevice(capabilities & WL_SEAT_CAPABILITY_POINTER, pointer_, seat, wl_seat_get_pointer,
+               wl_pointer_add_listener, wl_pointer_release, &Listeners::kPointer, this);
+  FollowDevice(capabilities & WL_SEAT_CAPABILITY_TOUCH, touch_, seat, wl_seat_get_touch, wl_touch_add_listener,
+               wl_touch_release, &Listeners::kTouch, this);
+  if (pointer_ == nullptr) pointer_surface_ = nullptr;
 }
 
 WaylandSaverWindow::Surface* WaylandSaverWindow::SurfaceOf(wl_surface* surface) const {

@@ -86,9 +86,8 @@ class WaylandSaverWindow : public SaverWindow {
   wl_pointer* pointer_ = nullptr;
   wl_touch* touch_ = nullptr;
   uint32_t pointer_serial_ = 0;  // the last enter, for the cursor
-  bool pointer_inside_ = false;
   double last_x_ = 0, last_y_ = 0;  // the pointer's last position on its surface, in logical pixels
-  Surface* pointer_surface_ = nullptr;
+  Surface* pointer_surface_ = nullptr;  // the surface the pointer is over; null when it is over none
   bool cursor_hidden_ = false;
   int timer_fd_ = -1;
   bool timer_enabled_ = false;

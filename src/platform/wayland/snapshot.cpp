@@ -1,7 +1,6 @@
 #include "platform/wayland/snapshot.h"
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 
 #include "platform/wayland/shm_buffer.h"
@@ -116,8 +115,7 @@ Snapshot TakeSnapshot(Connection& connection, const Layout& layout) {
     return false;
   };
   // A copy is made with the output's next frame; a compositor that has none for seconds is not waited for.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (pending() && std::chrono::steady_clock::now() < give_up) connection.Dispatch(100);
+  connection.DispatchUntil([&] { return !pending(); }, std::chrono::seconds(5));
   for (size_t i = 0; i < copies.size(); ++i) {
     Copy& c = *copies[i];
     if (c.ready && c.buffer) {
