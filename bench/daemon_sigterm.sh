@@ -8,9 +8,8 @@ BUILD=$(realpath "$1") SIZE=${2:-1920x1080} ROUNDS=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/lib.sh"
 ensure_packages strace xscreensaver
-KORVANE=$BUILD/bin/Skyrift/Korvane PROBE=$BUILD/tests/platform/korvane_probe OUT=$(mktemp -d /tmp/korvane-sigterm.XXXXXX)
-source "$here/../tests/e2e/lib.sh"
-source "$here/../tests/e2e/korvane_common.sh"
+source "$here/korvane_bench.sh"
+OUT=$(mktemp -d /tmp/korvane-sigterm.XXXXXX)
 need_tools Xvfb xscreensaver xscreensaver-command strace setpriv useradd pgrep
 [ "$(id -u)" = 0 ] || { echo "run as root: the daemon runs as its own user, and strace attaches to it" >&2; exit 1; }
 korvane_setup "${SIZE}x24"

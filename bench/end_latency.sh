@@ -8,10 +8,8 @@
 # the cases default to the ones above)
 set -uo pipefail
 BUILD=$(realpath "$1") ROUNDS=${2:-3}
-here=$(cd "$(dirname "$0")" && pwd)
-KORVANE=$BUILD/bin/Skyrift/Korvane PROBE=$BUILD/tests/platform/korvane_probe OUT=$(mktemp -d /tmp/korvane-latency.XXXXXX)
-source "$here/../tests/e2e/lib.sh"
-source "$here/../tests/e2e/korvane_common.sh"
+source "$(dirname "$0")/korvane_bench.sh"
+OUT=$(mktemp -d /tmp/korvane-latency.XXXXXX)
 need_tools Xvfb xdotool xwininfo
 now() { date +%s.%N; }
 

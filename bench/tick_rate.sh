@@ -8,14 +8,10 @@
 # at scale 16)
 set -uo pipefail
 BUILD=$(realpath "$1") SECONDS_EACH=${2:-15}
-here=$(cd "$(dirname "$0")" && pwd)
-KORVANE=$BUILD/bin/Skyrift/Korvane PROBE=$BUILD/tests/platform/korvane_probe OUT=$(mktemp -d /tmp/korvane-rate.XXXXXX)
-source "$here/../tests/e2e/lib.sh"
-source "$here/../tests/e2e/korvane_common.sh"
+source "$(dirname "$0")/korvane_bench.sh"
+OUT=$(mktemp -d /tmp/korvane-rate.XXXXXX)
 need_tools Xvfb
 
-# Processor time of a process so far, in clock ticks (user + system).
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 measure() {
   local size=$1 ships=$2 scale=${3:-} hz k0 x0 k1 x1

@@ -6,10 +6,9 @@
 # Usage: bench/wayland_cost.sh BUILD_DIR [SECONDS]   (BUILD_DIR of the test build; 10 s by default)
 set -uo pipefail
 BUILD=$(realpath "$1") SECONDS_EACH=${2:-10}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/wl_common.sh"
+source "$(dirname "$0")/korvane_bench.sh"
+source "$bench_dir/../tests/e2e/wl_common.sh"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 
 # report WHAT SERVER_PID: measures Korvane (KPID) and the server over SECONDS_EACH, then ends Korvane.
@@ -30,8 +29,7 @@ report() {
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for ships in 4 20; do
-  wl_test "$BUILD/bin/Skyrift/Korvane" "$BUILD/tests/platform/korvane_probe" \
-    "$BUILD/tests/platform/wl_pointer_tool" "$(mktemp -d /tmp/korvane-wlcost.XXXXXX)" >/dev/null
+  wl_test "$KORVANE" "$PROBE" "$BUILD/tests/platform/wl_pointer_tool" "$(mktemp -d /tmp/korvane-wlcost.XXXXXX)" >/dev/null
   start_sway 1920x1080 >/dev/null
   start_show --ships "$ships" --report-tick-rate
   report "sway (headless, pixman), $ships ships" "$SWAY_PID"
