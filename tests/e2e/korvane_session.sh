@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Korvane "/s" among what an X session also runs. A screen locker always wins: i3lock started during the
 # show has the screen and the keyboard at once and the show ends; a show started while the lock is up does
-# not start. The README's xss-lock line: the show comes on idle, the lock after it and wins, and a sleep
+# not start; the keyboard's focus given to another window ends the show too. The README's xss-lock line: the show comes on idle, the lock after it and wins, and a sleep
 # still locks (a stand-in login manager on a private system bus says the machine goes to sleep). A screen
 # that changes size or turns during the show ends it rather than leave part of it uncovered.
 # Usage: korvane_session.sh KORVANE PROBE OUT (skyrift beside Korvane's folder)
@@ -54,6 +54,14 @@ xwininfo -root -children | grep -q "Quen's screen saver" && fail "Korvane left a
 screen_is_lock || fail "the lock is not alone on the screen after Korvane's try"
 stop_lock
 echo "ok: under a lock Korvane did not start: $(head -n 1 "$WORK/err")"
+
+# 2b. The keyboard's focus given to another window ends the show as well (once it stays there).
+start_korvane /s --seed 7
+wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
+xdotool windowfocus "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" || fail "xdotool windowfocus"
+wait_exit "$KPID" 30 || fail "Korvane still runs 3 s after the focus went to another window"
+[ "$EXIT_CODE" = 0 ] || fail "Korvane gave the focus away with exit code $EXIT_CODE"
+echo "ok: the focus given to another window ended the show with 0"
 
 # 3. The README's xss-lock line, at seconds instead of minutes, on a private system bus whose login
 # manager is a stand-in.

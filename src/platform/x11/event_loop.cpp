@@ -68,6 +68,7 @@ void RunEventLoop(X11SaverWindow& window, WindowClient& client, posix::SignalPip
         // server has read them.
         window.SettleFrames();
         client.OnTimer(window);
+        if (const auto gone = window.CheckFocus(Clock::now())) client.OnEvent(window, *gone);
         window.ScheduleNextTick(Clock::now());
         // Events that Xlib read meanwhile are taken at once; the connection itself waits for the
         // next period.

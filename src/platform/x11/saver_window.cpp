@@ -194,6 +194,11 @@ bool X11SaverWindow::SendCloseRequest(uint64_t window_number) {
   return SendDeleteWindow(dpy_, window_number);
 }
 
+std::optional<WindowEvent> X11SaverWindow::CheckFocus(Clock::time_point now) const {
+  if (focus_lost_since_ && now - *focus_lost_since_ >= kFocusGrace) return WindowEvent::Close();
+  return std::nullopt;
+}
+
 void X11SaverWindow::Map() {
   if (target_.foreign != None) return;
   XMapRaised(dpy_, window_);
@@ -231,15 +236,23 @@ std::optional<WindowEvent> X11SaverWindow::Handle(const XEvent& event) {
       }
       return std::nullopt;
     case FocusIn:
-      if (event.xfocus.window == window_) focused_ = true;
+      if (event.xfocus.window == window_ && event.xfocus.detail != NotifyPointer) {
+        focused_ = true;
+        focus_lost_since_.reset();
+      }
       return std::nullopt;
     case FocusOut:
-      // The keyboard went to another client: a locker's grab, or a window given the focus. The show steps
-      // aside. Our own pointer moving between windows says nothing.
+      // The pointer moving between windows, and a grab of our own ending, say nothing of the keyboard.
       if (event.xfocus.window != window_ || !focused_ || event.xfocus.detail == NotifyInferior ||
           event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyUngrab)
         return std::nullopt;
-      return WindowEvent::Close();
+      // Another client grabbed the keyboard, as a locker does: the show steps aside at once.
+      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyWhileGrabbed) return WindowEvent::Close();
+      // The focus given to another window: a window manager may first put it back where it thinks it
+      // belongs and then give it to the new window (wlroots' Xwayland does), so only a loss that lasts ends
+      // the show (CheckFocus).
+      if (!focus_lost_since_) focus_lost_since_ = Clock::now();
+      return std::nullopt;
     case VisibilityNotify:
       // Only a window of the whole screen's size covers the show whole: a locker's.
       if (event.xvisibility.window == window_ && event.xvisibility.state == VisibilityFullyObscured)

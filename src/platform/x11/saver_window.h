@@ -36,6 +36,9 @@ class X11SaverWindow : public SaverWindow {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kTimerPeriod{10};
+  // How long the focus may be elsewhere before the show gives way: long enough for a window manager to
+  // finish moving it to the new window, short enough that no one types into another window for long.
+  static constexpr std::chrono::milliseconds kFocusGrace{250};
 
   // Creates our window (not yet mapped), or takes the hack's window; throws when that window is unknown.
   X11SaverWindow(XDisplay& display, const WindowTarget& target);
@@ -71,6 +74,8 @@ class X11SaverWindow : public SaverWindow {
   // Handles what belongs to the window itself (exposure, mapping, size, destruction); gives the event the
   // logic should see, if any.
   std::optional<WindowEvent> Handle(const XEvent& event);
+  // The end of the show when the keyboard's focus went to another window longer than kFocusGrace ago.
+  std::optional<WindowEvent> CheckFocus(Clock::time_point now) const;
   // A hack's last word before a signal ends the process without its destructors: a daemon's window
   // needs nothing back (its owner unmaps or destroys it, and the server frees what our connection held
   // when it closes), the bare root gets its background back (one round trip).
@@ -98,6 +103,7 @@ class X11SaverWindow : public SaverWindow {
   bool mapped_ = false;
   bool destroyed_ = false;
   bool focused_ = false;  // the keyboard's focus came to the window
+  std::optional<Clock::time_point> focus_lost_since_;  // the focus is elsewhere, since then
   bool closing_ = false;
   bool timer_enabled_ = false;
   Clock::time_point next_tick_{};
