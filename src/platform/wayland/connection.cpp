@@ -23,8 +23,7 @@ void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, 
     o->x = x;
     o->y = y;
   }
-  o->turned = transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
-              transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 || transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
+  o->transform = transform;
 }
 void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
@@ -72,8 +71,8 @@ OutputGeometry Output::Geometry() const {
   OutputGeometry g;
   g.x = x;
   g.y = y;
-  g.device_width = turned ? mode_height : mode_width;
-  g.device_height = turned ? mode_width : mode_height;
+  g.device_width = Turned() ? mode_height : mode_width;
+  g.device_height = Turned() ? mode_width : mode_height;
   g.scale = scale;
   g.width = logical_width > 0 ? logical_width : g.device_width / scale;
   g.height = logical_height > 0 ? logical_height : g.device_height / scale;

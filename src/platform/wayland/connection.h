@@ -39,9 +39,11 @@ struct Output {
   int32_t logical_width = 0, logical_height = 0;  // xdg-output's; 0: the mode over the scale
   int32_t mode_width = 0, mode_height = 0;  // the current mode, as the output scans it out
   int32_t scale = 1;
-  bool turned = false;  // a transform of 90 or 270 degrees: the mode's sides swap on the desktop
+  int32_t transform = 0;  // WL_OUTPUT_TRANSFORM_*: how the output's pixels are turned from the desktop's
   bool logical_known = false;  // xdg-output gave the logical position
 
+  // A transform of 90 or 270 degrees: the mode's sides swap on the desktop.
+  bool Turned() const { return (transform & 1) != 0; }
   OutputGeometry Geometry() const;
 };
 
