@@ -34,6 +34,12 @@ WaylandRun RunOnWayland(const KorvaneOptions& options, const ShowSettings& setti
       if (signals.Arrived()) return run;
       wayland::RunEventLoop(window, saver, signals);
     }  // the screen is given back here, before any message
+    if (connection->Lost()) {
+      // As on X11: the compositor's end is the show's failure, not an ordinary end.
+      std::cerr << "Korvane: lost the connection to the Wayland compositor\n";
+      run.exit_code = 1;
+      return run;
+    }
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     run.exit_code = saver.ExitCode();
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -60,6 +61,14 @@ const zxdg_output_v1_listener kXdgOutputListener = {OnLogicalPosition, OnLogical
 void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
+void OnSynced(void* data, wl_callback* callback, uint32_t) {
+  if (data != nullptr) *static_cast<bool*>(data) = true;
+  wl_callback_destroy(callback);
+}
+const wl_callback_listener kSyncListener = {OnSynced};
+
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+
 const wl_registry_listener kRegistryListener = {&Connection::OnGlobal, &Connection::OnGlobalRemove};
 
 void OnSeatName(void*, wl_seat*, const char*) {}
@@ -88,13 +97,22 @@ Connection::Connection() {
   }
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  Roundtrip();  // the globals
-  Roundtrip();  // the outputs' modes and scales
+  // A socket that takes the connection and never answers must not hold the start: the caller then goes
+  // on as without a compositor.
+  const auto answered = [&] {
+    if (Roundtrip(kAnswerTime)) return;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    throw Unavailable(std::string("the Wayland compositor \"") + (name ? name : "wayland-0") + "\" did not answer within " +
+                      std::to_string(kAnswerTime.count()) + " s");
+  };
+  answered();  // the globals
+  answered();  // the outputs' modes and scales
   if (xdg_output_manager_ != nullptr) {
     for (auto& o : outputs_) WatchLogical(*o);
-    Roundtrip();
+    answered();
   }
   started_ = true;
+  for (const auto& o : outputs_) at_start_.emplace_back(o->Geometry(), o->transform);
 
   std::string missing;
   if (compositor_ == nullptr) missing = "wl_compositor";
@@ -130,22 +148,50 @@ std::vector<OutputGeometry> Connection::Geometries() const {
   return all;
 }
 
-void Connection::Roundtrip() {
-  if (wl_display_roundtrip(display_) < 0) throw Unavailable("the connection to the Wayland compositor broke");
+bool Connection::OutputsChanged() const {
+  if (outputs_changed_) return true;
+  for (size_t i = 0; i < outputs_.size() && i < at_start_.size(); ++i) {
+    const OutputGeometry now = outputs_[i]->Geometry(), then = at_start_[i].first;
+    if (now.x != then.x || now.y != then.y || now.width != then.width || now.height != then.height ||
+        now.device_width != then.device_width || now.device_height != then.device_height ||
+        now.scale != then.scale || outputs_[i]->transform != at_start_[i].second)
+      return true;
+  }
+  return false;
+}
+
+void Connection::Broke() {
+  lost_ = true;
+  throw Unavailable("lost the connection to the Wayland compositor");
+}
+
+bool Connection::Roundtrip(std::chrono::milliseconds timeout) {
+  if (lost_) Broke();
+  bool synced = false;
+  wl_callback* callback = wl_display_sync(display_);
+  wl_callback_add_listener(callback, &kSyncListener, &synced);
+  if (DispatchUntil([&] { return synced; }, timeout)) return true;
+  // Its answer may still come: the callback then must not write into this frame.
+  wl_callback_set_user_data(callback, nullptr);
+  return false;
 }
 
 bool Connection::Dispatch(int timeout_ms) {
+  if (lost_) Broke();
   while (wl_display_prepare_read(display_) != 0)
-    if (wl_display_dispatch_pending(display_) < 0) throw Unavailable("the connection to the Wayland compositor broke");
-  wl_display_flush(display_);
+    if (wl_display_dispatch_pending(display_) < 0) Broke();
+  // A compositor that reads nothing leaves the rest queued here (EAGAIN): never a wait.
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    Broke();
+  }
   pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
   const int ready = poll(&fd, 1, timeout_ms);
   if (ready <= 0) {
     wl_display_cancel_read(display_);
     return false;
   }
-  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0)
-    throw Unavailable("the connection to the Wayland compositor broke");
+  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) Broke();
   return true;
 }
 

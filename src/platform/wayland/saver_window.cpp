@@ -157,8 +157,12 @@ WaylandSaverWindow::~WaylandSaverWindow() {
     if (s->surface != nullptr) wl_surface_destroy(s->surface);
   }
   SeatChanged(0);
-  // The compositor has taken the surfaces down once it answers: the desktop is back before we go on.
-  wl_display_roundtrip(connection_.display());
+  // The compositor has taken the surfaces down once it answers: the desktop is back before we go on. One
+  // that does not answer (stopped, hung) is not waited for long; one that is gone needs no answer.
+  try {
+    connection_.Roundtrip(std::chrono::seconds(1));
+  } catch (const Unavailable&) {
+  }
   surfaces_.clear();  // the buffers, after the surfaces that showed them
   if (timer_fd_ >= 0) close(timer_fd_);
 }
