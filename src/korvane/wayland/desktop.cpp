@@ -32,6 +32,12 @@ WaylandRun RunOnWayland(const KorvaneOptions& options, const ShowSettings& setti
     {
       wayland::WaylandSaverWindow window(*connection, saver.Topmost(), std::move(close_request));
       if (signals.Arrived()) return run;
+      // A screen lock that is already up keeps the keyboard: the show gives way to it, before it could
+      // cover the lock or take the lock's picture for the desktop.
+      if (window.KeyboardHeldElsewhere()) {
+        std::cerr << "Korvane: another program holds the keyboard (a screen lock?): no show\n";
+        return run;
+      }
       wayland::RunEventLoop(window, saver, signals);
     }  // the screen is given back here, before any message
     if (connection->Lost()) {
