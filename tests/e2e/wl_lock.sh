@@ -4,7 +4,7 @@
 # desktop comes back when the lock goes. The session as the README sets it up: swayidle starts the saver
 # on idle (backgrounded, through skyrift) and the lock a little later; the show comes over the desktop,
 # then the lock comes and the screen is the lock's alone, Korvane ends (skyrift gives 0), and a key goes
-# to the lock. swaylock needs PAM only to unlock, which the test never does.
+# to the lock. The last keyboard unplugged during the show is no lock: the show goes on. swaylock needs PAM only to unlock, which the test never does.
 # Usage: wl_lock.sh KORVANE PROBE POINTER OUT (skyrift beside the folder of KORVANE)
 set -uo pipefail
 source "$(dirname "$0")/wl_common.sh"
@@ -64,6 +64,19 @@ wait "$LOCK_PID" 2>/dev/null
 wait_for 'desktop_shown "$WORK/after.png"' 50 ||
   fail "after the lock went the output does not show the plain desktop ($plain of $pixels pixels)"
 echo "ok: the lock went and the plain desktop is back ($SECONDS s)"
+
+# The keyboard unplugged during the show leaves the show too, but no other program has taken it: the show
+# goes on, and the next keyboard's key ends it.
+start_show
+kill "$KEYBOARD_PID"
+wait "$KEYBOARD_PID" 2>/dev/null
+sleep 1
+kill -0 "$KPID" 2>/dev/null || fail "the keyboard unplugged ended the show"
+key Escape
+ended "a key after the keyboard was unplugged"
+echo "ok: the keyboard unplugged during the show did not end it; a key did"
+wtype -s 600000 -k a 2>"$WORK/keyboard.err" &
+KEYBOARD_PID=$!
 
 # The session: the saver on idle, the lock after it, as the README gives them (short timeouts). swaylock
 # -f leaves its own process, which ends with sway at the end of the test.

@@ -80,12 +80,13 @@ struct Listeners {
     else if (w->SurfaceOf(surface) != nullptr) w->keyboard_held_ = true;
   }
   // Over the layer shell the keyboard is the show's alone; another program that takes it (a screen lock
-  // that comes during the show) wins, and the show ends rather than stay above it.
+  // that comes during the show) wins, and the show ends rather than stay above it. The last keyboard
+  // unplugged leaves too: DeliverEvents tells the two apart.
   static void KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
     auto* w = static_cast<Window*>(data);
     if (!w->keyboard_held_ || w->SurfaceOf(surface) == nullptr) return;
     w->keyboard_held_ = false;
-    if (w->layered_ && w->topmost_) w->Queue(WindowEvent::Close());
+    w->keyboard_left_ = true;
   }
   static void Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Window*>(data)->Queue(WindowEvent::Key());
@@ -334,6 +335,12 @@ void WaylandSaverWindow::DeliverEvents(WindowClient& client) {
     // The layout the show covers is gone: the show ends rather than leave an output uncovered.
     outputs_reported_ = true;
     Queue(WindowEvent::Close());
+  }
+  if (keyboard_left_) {
+    // The seat has dropped the keyboard in the same breath when it was unplugged; else another program
+    // has it.
+    keyboard_left_ = false;
+    if (keyboard_ != nullptr && layered_ && topmost_) Queue(WindowEvent::Close());
   }
   for (size_t i = 0; i < events_.size() && !closing_; ++i) client.OnEvent(*this, events_[i]);
   events_.clear();

@@ -95,6 +95,7 @@ class WaylandSaverWindow : public SaverWindow {
   bool cursor_hidden_ = false;
   bool layered_ = false;  // the show's surfaces are layer-shell overlays
   bool keyboard_held_ = false;  // the keyboard entered one of the show's surfaces and has not left
+  bool keyboard_left_ = false;  // it left since the last DeliverEvents
   wl_surface* keyboard_probe_ = nullptr;  // KeyboardHeldElsewhere's surface, while it asks
   bool probe_entered_ = false;  // the keyboard came to it
   int timer_fd_ = -1;
