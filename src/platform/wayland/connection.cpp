@@ -102,8 +102,8 @@ Connection::Connection() {
   const auto answered = [&] {
     if (Roundtrip(kAnswerTime)) return;
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    throw Unavailable(std::string("the Wayland compositor \"") + (name ? name : "wayland-0") + "\" did not answer within " +
-                      std::to_string(kAnswerTime.count()) + " s");
+    throw Unavailable(std::string("the Wayland compositor \"") + (name ? name : "wayland-0") +
+                      "\" did not answer within " + std::to_string(kAnswerTime.count()) + " s");
   };
   answered();  // the globals
   answered();  // the outputs' modes and scales
