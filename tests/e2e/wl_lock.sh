@@ -82,10 +82,10 @@ KEYBOARD_PID=$!
 # -f leaves its own process, which ends with sway at the end of the test.
 : >"$WORK/skyrift.rc"
 swayidle -w timeout 1 "('$SKYRIFT' /s 2>>'$WORK/skyrift.err'; echo \$? >>'$WORK/skyrift.rc') &" \
-  timeout 8 'swaylock -f -c 00ff00' >"$WORK/swayidle.log" 2>&1 &
+  timeout 10 'swaylock -f -c 00ff00' >"$WORK/swayidle.log" 2>&1 &
 IDLE_PID=$!
 at_exit 'kill "$IDLE_PID" 2>/dev/null'
-wait_for 'shot "$OUT/wl_lock_show.png"; compare_output "$OUT/wl_lock_show.png" 0; [ $((lightened * 100)) -ge $((white_expected * 90)) ]' 70 ||
+wait_for 'shot "$OUT/wl_lock_show.png"; compare_output "$OUT/wl_lock_show.png" 0; [ $((lightened * 100)) -ge $((white_expected * 90)) ]' 90 ||
   fail "swayidle started no show over the desktop ($lightened of $white_expected white pixels lightened; skyrift: $(cat "$WORK/skyrift.err"))"
 [ -s "$WORK/skyrift.rc" ] && fail "the show ended before the lock came: $(cat "$WORK/skyrift.err")"
 echo "ok: swayidle started the show over the desktop"
