@@ -62,7 +62,7 @@ void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, 
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
 void OnSynced(void* data, wl_callback* callback, uint32_t) {
-  if (data != nullptr) *static_cast<bool*>(data) = true;
+  *static_cast<bool*>(data) = true;
   wl_callback_destroy(callback);
 }
 const wl_callback_listener kSyncListener = {OnSynced};
@@ -95,6 +95,16 @@ Connection::Connection() {
     throw Unavailable(std::string("cannot connect to the Wayland compositor \"") + (name ? name : "wayland-0") +
                       "\"");
   }
+  try {
+    Learn();
+  } catch (...) {
+    // No destructor runs for an object that was never made.
+    Release();
+    throw;
+  }
+}
+
+void Connection::Learn() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   // A socket that takes the connection and never answers must not hold the start: the caller then goes
@@ -122,7 +132,9 @@ Connection::Connection() {
   if (!missing.empty()) throw Unavailable("the Wayland compositor offers no " + missing);
 }
 
-Connection::~Connection() {
+Connection::~Connection() { Release(); }
+
+void Connection::Release() {
   for (auto& o : outputs_) {
     if (o->xdg_output != nullptr) zxdg_output_v1_destroy(o->xdg_output);
     if (o->output != nullptr) wl_output_destroy(o->output);
@@ -171,8 +183,8 @@ bool Connection::Roundtrip(std::chrono::milliseconds timeout) {
   wl_callback* callback = wl_display_sync(display_);
   wl_callback_add_listener(callback, &kSyncListener, &synced);
   if (DispatchUntil([&] { return synced; }, timeout)) return true;
-  // Its answer may still come: the callback then must not write into this frame.
-  wl_callback_set_user_data(callback, nullptr);
+  // Its answer, should it come after all, goes to nobody.
+  wl_callback_destroy(callback);
   return false;
 }
 

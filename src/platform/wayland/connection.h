@@ -93,6 +93,10 @@ class Connection {
   static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
 
  private:
+  // The constructor's work after the connection is made: the globals, the outputs, what is missing.
+  void Learn();
+  // Destroys everything bound and disconnects.
+  void Release();
   void WatchLogical(Output& output);
   [[noreturn]] void Broke();
 
