@@ -19,7 +19,7 @@ int RunOnDisplay(const KorvaneOptions& options, const ShowSettings& settings) {
       std::cerr << "Korvane: " << run.unavailable << '\n';
       return 1;
     }
-    std::cerr << "Korvane: " << run.unavailable << "; the show runs on X11\n";
+    return RunOnX11(options, settings, run.unavailable);
   }
   return RunOnX11(options, settings);
 }

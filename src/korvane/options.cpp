@@ -159,7 +159,7 @@ std::string Usage() {
 #ifdef _WIN32
       "  /s                    stay above every other window\n"
 #else
-      "  /s                    stay above every other window, keyboard and pointer grabbed\n"
+      "  /s                    stay above every other window, giving way to a screen locker\n"
 #endif
       "  WINDOW                a window number (decimal or 0x...) asked to close when Korvane ends\n";
   AppendOptions(out, kBoth);

@@ -40,7 +40,7 @@ class Saver : public WindowClient {
   Saver(SaverOptions options, ShowFactory make_show, std::function<uint64_t()> clock_seed,
         std::ostream& errors);
 
-  // The "/s" test: the window stays above every other one, keyboard and pointer grabbed.
+  // The "/s" test: the window stays above every other one, with the keyboard.
   bool Topmost() const { return topmost_; }
   bool HackMode() const { return options_.hack_mode; }
 

@@ -48,6 +48,8 @@ int Launcher::StartKorvaneAndWait() {
     services_.sleep(kPollInterval);
     services_.handle_pending_events();
   }
+  // A crash or a kill is said, not only passed on in the exit code.
+  if (const std::string how = korvane->Abnormal(); !how.empty()) services_.report_error("Korvane " + how);
   return korvane->ExitCode();
 }
 

@@ -19,13 +19,14 @@ struct LauncherServices {
   std::function<void(std::chrono::milliseconds)> sleep;  // blocks the thread
   std::function<void()> handle_pending_events;
   std::function<void()> show_options;  // the options dialog, modal; it saves on OK by itself
-  // Tells the user why Korvane could not be started (a message box, or a line on standard error).
+  // Tells the user why Korvane could not be started, or that it ended abnormally (a message box, or a line
+  // on standard error).
   std::function<void(const std::string&)> report_error;
 };
 
 inline constexpr std::chrono::milliseconds kStartPause{1000};
 inline constexpr std::chrono::milliseconds kPollInterval{100};
-// What Korvane gets: the show of the screen saver, topmost, with keyboard and pointer its own.
+// What Korvane gets: the show of the screen saver, topmost, with the keyboard.
 inline const std::vector<std::string> kKorvaneArguments{"/s"};
 
 // Korvane's program file and working folder: the sub-folder "Skyrift" beside Skyrift's own file.
@@ -42,7 +43,8 @@ class Launcher {
 
  private:
   // Pauses, starts Korvane and polls until it has ended; gives Korvane's exit code, so that a show that
-  // fails is no silent success. A Korvane that cannot be started is reported and gives 1.
+  // fails is no silent success. A Korvane that cannot be started is reported and gives 1; one that a
+  // signal ended is reported too.
   int StartKorvaneAndWait();
 
   LauncherServices services_;

@@ -18,6 +18,9 @@ class StartedProcess {
   // Once HasEnded() has said true: the program's exit code; a POSIX program ended by a signal gives
   // 128 + the signal's number, as a shell reports it.
   virtual int ExitCode() const = 0;
+  // Once ended: how, in words, when the program did not end by itself ("ended by signal 11
+  // (Segmentation fault)"); empty when it exited with a code of its own.
+  virtual std::string Abnormal() const { return {}; }
 };
 
 // A program that could not be started; the message names the program file and the system's reason.

@@ -90,6 +90,12 @@ wait_exit() {
   return 0
 }
 
+# Korvane's window has the keyboard's focus: with "/s" the show is then ready for input.
+korvane_has_keyboard() {
+  local id
+  id=$(korvane_window 1) && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]
+}
+
 # Visible pixels of the pointer's cursor right now.
 cursor_pixels() { "$PROBE" cursor; }
 

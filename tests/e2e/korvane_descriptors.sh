@@ -25,7 +25,7 @@ closed_run() {
   KPID=$!
   KPIDS+=("$KPID")
   korvane_window >/dev/null || fail "closed $closing: Korvane's window did not appear"
-  wait_for "! '$PROBE' grab >/dev/null" 100 || fail "closed $closing: the keyboard and pointer were not grabbed"
+  wait_for korvane_has_keyboard 100 || fail "closed $closing: Korvane's window did not get the keyboard"
   sleep 2  # past the first frame and its message
   kill -0 "$KPID" 2>/dev/null || fail "closed $closing: Korvane ended by itself before any input"
   fds=$(standard_fds "$KPID")

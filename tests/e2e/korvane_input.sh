@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Any key (modifiers included) and any mouse button end Korvane with exit code 0 and give the screen back,
-# in a normal window and with "/s" (keyboard and pointer grabbed), with the most ships and the highest
+# in a normal window and with "/s" (with the keyboard), with the most ships and the highest
 # shield Korvane flies too. Usage: korvane_input.sh KORVANE PROBE OUT
 set -uo pipefail
 source "$(dirname "$0")/korvane_common.sh"
@@ -13,7 +13,7 @@ end_with() {
   start_korvane "$@"
   korvane_window >/dev/null || fail "$what: Korvane's window did not appear"
   if [ "${1:-}" = /s ] || [ "${1:-}" = /S ]; then
-    wait_for "! '$PROBE' grab >/dev/null" 100 || fail "$what: the keyboard and pointer were not grabbed"
+    wait_for korvane_has_keyboard 100 || fail "$what: Korvane's window did not get the keyboard"
   fi
   sleep "${WARM:-0.5}"  # how long the show runs before the input
   kill -0 "$KPID" 2>/dev/null || fail "$what: Korvane ended before any input"

@@ -32,7 +32,7 @@ start_mode() {
   start_korvane "$@"
   korvane_window >/dev/null || fail "Korvane's window did not appear"
   if [ "${1:-}" = /s ]; then
-    wait_for "! '$PROBE' grab >/dev/null" 100 || fail "the pointer was not grabbed"
+    wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
   fi
   sleep 0.5
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT and SIGHUP end Korvane at once with exit code 0 and give the screen back (window gone,
-# grabs released, cursor shown); a lost X connection ends it too, leaving no process behind.
+# nothing grabbed, cursor shown), even while the X server does not answer; a lost X connection ends it
+# too, leaving no process behind.
 # Usage: korvane_signals.sh KORVANE PROBE OUT
 set -uo pipefail
 source "$(dirname "$0")/korvane_common.sh"
@@ -11,7 +12,7 @@ for sig in TERM INT HUP; do
     start_korvane $mode
     korvane_window >/dev/null || fail "Korvane's window did not appear"
     if [ "$mode" = /s ]; then
-      wait_for "! '$PROBE' grab >/dev/null" 100 || fail "the keyboard and pointer were not grabbed"
+      wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
     fi
     sleep 0.5
     kill -"$sig" "$KPID"
@@ -21,6 +22,19 @@ for sig in TERM INT HUP; do
     echo "ok: SIG$sig ended Korvane ${mode:-(normal window)} with exit code 0 and gave the screen back"
   done
 done
+
+# The X server stops answering (a stopped process) under a running show: a signal still ends Korvane at
+# once, the teardown's round trips cut short.
+start_korvane /s
+wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
+kill -STOP "$XVFB_PID"
+kill -TERM "$KPID"
+wait_exit "$KPID" 20
+ended=$?
+kill -CONT "$XVFB_PID"
+[ "$ended" = 0 ] || fail "SIGTERM did not end Korvane while its X server was stopped"
+case "$EXIT_CODE" in 0 | 143) ;; *) fail "with its X server stopped SIGTERM ended Korvane with $EXIT_CODE" ;; esac
+echo "ok: with its X server stopped SIGTERM ended Korvane (exit code $EXIT_CODE)"
 
 # The X server goes away under a running show.
 start_korvane /s

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program's command line: help and version, usage errors, the stored settings read once and
-# replaced by options, the frame files found next to the program from any working folder, and the
-# errors that end a show.
+# replaced by options, the frame files found next to the program from any working folder, the errors
+# that end a show, and no window system to show on.
 # Usage: korvane_cli_posix.sh PATH/TO/Korvane
 set -u
 korvane=$1
@@ -127,6 +127,15 @@ fi
 [ $? -eq 2 ] && head -n 1 "$tmp/err" | grep -q -- "--frame-out needs a name ending in .png or .bmp" ||
   fail "--frame-out .png: $(head -n 1 "$tmp/err")"
 [ ! -e .png ] || fail "--frame-out .png wrote .png"
+
+# No window system to show on: one line that names both, whichever way each failed; exit code 1.
+if grep -q 'Wayland' "$korvane" 2>/dev/null; then
+  for x in "" ":99999"; do
+    expect 1 1 env WAYLAND_DISPLAY="$tmp/no-compositor" DISPLAY="$x" "$korvane" /s
+    grep -q "Wayland compositor.*, and .*X display" "$tmp/err" ||
+      fail "WAYLAND_DISPLAY and DISPLAY=\"$x\" both unusable: $(cat "$tmp/err")"
+  done
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all passed"

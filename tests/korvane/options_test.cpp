@@ -226,12 +226,12 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
        {"/s", "WINDOW", "--seed", "--ships", "--shield", "--full-redraw", "--scale", "--headless", "--size",
         "--ticks", "--background", "--trace", "--frame-out", "--frames-dir", "--help", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
-    // The hack's options and the grabs exist only with X11.
+    // The hack's options and the locker's precedence are said only where X11 and Wayland run.
 #ifdef _WIN32
-  for (const char* name : {"--root", "--window-id", "grab", "--backend"})
+  for (const char* name : {"--root", "--window-id", "locker", "--backend"})
     EXPECT_EQ(usage.find(name), std::string::npos) << name;
 #else
-  for (const char* name : {"--root", "--window-id", "grabbed", "--backend"})
+  for (const char* name : {"--root", "--window-id", "locker", "--backend"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 #endif
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,6 +87,8 @@ TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithTheShowsArgumentAndWaitsFo
   EXPECT_EQ(report.at("argv1"), "/s");
   EXPECT_EQ(report.at("argv0"), (root_ / "Skyrift" / "Korvane").string());
   EXPECT_EQ(report.at("fd"), "closed");
+  // The show ends with its launcher.
+  EXPECT_EQ(report.at("pdeathsig"), std::to_string(SIGTERM));
 }
 
 TEST_F(KorvaneFolderTest, GivesKorvanesExitCode) {
@@ -98,6 +101,23 @@ TEST_F(KorvaneFolderTest, GivesKorvanesExitCode) {
     while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(korvane->ExitCode(), code);
   }
+}
+
+TEST_F(KorvaneFolderTest, KorvaneEndedBySignalIsNamedAndGivesTheShellsCode) {
+  std::ofstream(root_ / "Skyrift" / "signal") << SIGSEGV << "\n";
+  Release();
+  SpawnStarter starter;
+  LauncherServices services;
+  services.own_file = root_ / "skyrift";
+  services.starter = &starter;
+  services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause / 10); };
+  services.handle_pending_events = [] {};
+  std::vector<std::string> reports;
+  services.report_error = [&reports](const std::string& message) { reports.push_back(message); };
+  Launcher launcher(std::move(services));
+  EXPECT_EQ(launcher.Run({"/s"}), 128 + SIGSEGV);
+  EXPECT_EQ(reports, std::vector<std::string>{"Korvane ended by signal 11 (Segmentation fault)"});
+  EXPECT_TRUE(NoChildLeft());
 }
 
 TEST_F(KorvaneFolderTest, ReportsTheEndOnceAndCollectsTheProcess) {

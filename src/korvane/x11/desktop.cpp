@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "korvane/saver.h"
 #include "platform/x11/close_request.h"
@@ -36,7 +38,7 @@ bool SendCloseRequestOnX11(uint64_t window_number) {
   return sent;
 }
 
-int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
+int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings, const std::string& instead_of) {
   try {
     // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
     posix::SignalPipe signals;
@@ -46,7 +48,15 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
         SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
         std::cerr);
 
-    x11::XDisplay display;
+    std::optional<x11::XDisplay> opened;
+    try {
+      opened.emplace();
+    } catch (const std::runtime_error& e) {
+      if (instead_of.empty()) throw;
+      throw std::runtime_error(instead_of + ", and " + e.what());
+    }
+    x11::XDisplay& display = *opened;
+    if (!instead_of.empty()) std::cerr << "Korvane: " << instead_of << "; the show runs on X11\n";
     {
       x11::WindowTarget target;
       target.topmost = saver.Topmost();
@@ -70,6 +80,10 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings) {
     }  // the screen is given back here, before any message
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     return saver.ExitCode();
+  } catch (const x11::KeyboardHeld& e) {
+    // Not a failure: the session's locker comes first.
+    std::cerr << "Korvane: " << e.what() << '\n';
+    return 0;
   } catch (const std::bad_alloc&) {
     // The window's own memory, before the show's layers (which the saver reports itself).
     std::cerr << "Korvane: not enough memory for the show\n";

@@ -1,6 +1,7 @@
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +15,9 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// A signal handler can reach nothing else; it only ever holds the pipe's write end.
+// A signal handler can reach nothing else; it only ever holds the pipe's write end and the first signal.
 volatile sig_atomic_t g_write_fd = -1;
+volatile sig_atomic_t g_first = 0;
 
 void OnSignal(int signo) {
   const int saved = errno;
@@ -23,7 +25,26 @@ void OnSignal(int signo) {
   if (g_write_fd >= 0) {
     [[maybe_unused]] const ssize_t n = write(g_write_fd, &byte, 1);
   }
+  if (g_first == 0) {
+    g_first = signo;
+    itimerval limit{};
+    limit.it_value.tv_usec = std::chrono::microseconds(SignalPipe::kEndWithin).count();
+    setitimer(ITIMER_REAL, &limit, nullptr);
+  }
   errno = saved;
+}
+
+// The close path ran out of time: the first signal ends the process as if nobody had caught it.
+void OnEndLimit(int) {
+  signal(g_first, SIG_DFL);
+  raise(g_first);
+  _exit(128 + g_first);
+}
+
+void ForgetLimit() {
+  const itimerval none{};
+  setitimer(ITIMER_REAL, &none, nullptr);
+  std::signal(SIGALRM, SIG_DFL);
 }
 
 }  // namespace
@@ -40,11 +61,15 @@ SignalPipe::SignalPipe() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int s : kSignals) sigaction(s, &sa, nullptr);
+  sa.sa_handler = OnEndLimit;
+  sigaction(SIGALRM, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
 SignalPipe::~SignalPipe() {
   for (int s : kSignals) std::signal(s, SIG_DFL);
+  ForgetLimit();
+  g_first = 0;
   g_write_fd = -1;
   close(read_fd_);
   close(write_fd_);

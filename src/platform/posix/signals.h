@@ -1,14 +1,21 @@
 // SIGTERM, SIGINT and SIGHUP as a readable file descriptor (a self-pipe), so that the event loop wakes
-// for them and ends the show through its ordinary close path.
+// for them and ends the show through its ordinary close path. That path is given kEndWithin: an idle
+// daemon or a locker that sends the signal wants the screen now, and a display server that has stopped
+// answering would hold the close path's round trips forever. Past the limit the signal ends the process
+// with its default action, wherever the close path is.
 #pragma once
+
+#include <chrono>
 
 namespace norvello::posix {
 
 class SignalPipe {
  public:
+  static constexpr std::chrono::milliseconds kEndWithin{80};
+
   // Installs the handlers; SIGPIPE is ignored so that a broken connection to the display ends through its library.
   SignalPipe();
-  // Restores the default handlers.
+  // Restores the default handlers and forgets the limit.
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;

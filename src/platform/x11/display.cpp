@@ -55,7 +55,8 @@ XDisplay::XDisplay() {
   dpy_ = XOpenDisplay(nullptr);
   if (dpy_ == nullptr) {
     const char* name = std::getenv("DISPLAY");
-    throw std::runtime_error(std::string("cannot open the X display \"") + (name ? name : "") + "\"");
+    if (name == nullptr || *name == '\0') throw std::runtime_error("no X display is named (DISPLAY is not set)");
+    throw std::runtime_error(std::string("cannot open the X display \"") + name + "\"");
   }
 }
 

@@ -68,7 +68,6 @@ void RunEventLoop(X11SaverWindow& window, WindowClient& client, posix::SignalPip
         // server has read them.
         window.SettleFrames();
         client.OnTimer(window);
-        window.RetryGrabs();
         window.ScheduleNextTick(Clock::now());
         // Events that Xlib read meanwhile are taken at once; the connection itself waits for the
         // next period.

@@ -21,8 +21,8 @@ namespace {
 
 constexpr char kCaption[] = "Quen's screen saver";
 constexpr char kApplication[] = "Skyrift";
-// About a second of ticks for another client to let go of the keyboard or pointer.
-constexpr int kGrabTries = 100;
+constexpr char kKeyboardHeld[] =
+    "another program holds the keyboard (a screen locker?): the show does not start over it";
 
 void SetCardinals(Display* dpy, Window w, Atom property, Atom type, const long* values, int count) {
   XChangeProperty(dpy, w, property, type, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values),
@@ -39,8 +39,12 @@ X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
   atoms_.wm_delete_window = display.atom("WM_DELETE_WINDOW");
   shm_ok_ = display.IsLocal();
   if (target_.foreign == None) {
+    // Before the snapshot: a locked screen is neither covered nor taken for the desktop.
+    if (target_.topmost && KeyboardHeldElsewhere()) throw KeyboardHeld(kKeyboardHeld);
     density_scale_ = ChooseDensity(ReadDensityFacts(dpy_, screen)).scale;
     CreateOwnWindow();
+    // A new size of the screen (RandR) would leave part of it uncovered.
+    XSelectInput(dpy_, root_, StructureNotifyMask);
     return;
   }
   window_ = target_.foreign;
@@ -74,6 +78,7 @@ void X11SaverWindow::CreateOwnWindow() {
   a.border_pixel = 0;
   a.override_redirect = target_.topmost ? True : False;
   a.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
+  if (target_.topmost) a.event_mask |= FocusChangeMask | VisibilityChangeMask;
   a.colormap = DefaultColormap(dpy_, screen);
   window_ = XCreateWindow(dpy_, root_, 0, 0, width_, height_, 0, depth_, InputOutput, visual_,
                           CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWEventMask | CWColormap, &a);
@@ -112,10 +117,9 @@ void X11SaverWindow::CreateOwnWindow() {
 X11SaverWindow::~X11SaverWindow() {
   // Every step may meet a window that is already gone; none of that may stop the rest.
   ErrorTrap trap(dpy_);
-  if (keyboard_grabbed_) XUngrabKeyboard(dpy_, CurrentTime);
-  if (pointer_grabbed_) XUngrabPointer(dpy_, CurrentTime);
   presenter_.reset();
   if (target_.foreign == None) {
+    XSelectInput(dpy_, root_, NoEventMask);
     XDestroyWindow(dpy_, window_);
   } else if (!destroyed_) {
     XSelectInput(dpy_, window_, NoEventMask);
@@ -196,20 +200,10 @@ void X11SaverWindow::Map() {
   XFlush(dpy_);
 }
 
-void X11SaverWindow::TryGrabs() {
-  if (!keyboard_grabbed_)
-    keyboard_grabbed_ =
-        XGrabKeyboard(dpy_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-  if (!pointer_grabbed_)
-    pointer_grabbed_ = XGrabPointer(dpy_, window_, False, ButtonPressMask | PointerMotionMask, GrabModeAsync,
-                                    GrabModeAsync, None, empty_cursor_, CurrentTime) == GrabSuccess;
-}
-
-void X11SaverWindow::RetryGrabs() {
-  if (grab_tries_left_ <= 0 || (keyboard_grabbed_ && pointer_grabbed_)) return;
-  TryGrabs();
-  if (--grab_tries_left_ == 0 && !(keyboard_grabbed_ && pointer_grabbed_))
-    std::fprintf(stderr, "Korvane: could not grab the %s\n", keyboard_grabbed_ ? "pointer" : "keyboard");
+bool X11SaverWindow::KeyboardHeldElsewhere() {
+  const int result = XGrabKeyboard(dpy_, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
+  return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
 std::optional<WindowEvent> X11SaverWindow::Handle(const XEvent& event) {
@@ -225,20 +219,41 @@ std::optional<WindowEvent> X11SaverWindow::Handle(const XEvent& event) {
       if (event.xmap.window != window_ || mapped_) return std::nullopt;
       mapped_ = true;
       if (target_.foreign == None) {
-        if (target_.topmost) {
-          grab_tries_left_ = kGrabTries;
-          RetryGrabs();
-        } else {
-          // Without a window manager nobody else gives the window the keyboard.
-          ErrorTrap trap(dpy_);
-          XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
+        // A locker that took the keyboard between the first look and the mapping is under the window now.
+        // (Looked at before the focus is ours, so that the look's own focus events mean nothing.)
+        if (target_.topmost && KeyboardHeldElsewhere()) {
+          std::fprintf(stderr, "Korvane: %s\n", kKeyboardHeld);
+          return WindowEvent::Close();
         }
+        // Without a window manager nobody else gives the window the keyboard.
+        ErrorTrap trap(dpy_);
+        XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
       }
+      return std::nullopt;
+    case FocusIn:
+      if (event.xfocus.window == window_) focused_ = true;
+      return std::nullopt;
+    case FocusOut:
+      // The keyboard went to another client: a locker's grab, or a window given the focus. The show steps
+      // aside. Our own pointer moving between windows says nothing.
+      if (event.xfocus.window != window_ || !focused_ || event.xfocus.detail == NotifyInferior ||
+          event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyUngrab)
+        return std::nullopt;
+      return WindowEvent::Close();
+    case VisibilityNotify:
+      // Only a window of the whole screen's size covers the show whole: a locker's.
+      if (event.xvisibility.window == window_ && event.xvisibility.state == VisibilityFullyObscured)
+        return WindowEvent::Close();
       return std::nullopt;
     case UnmapNotify:
       if (event.xunmap.window == window_) mapped_ = false;
       return std::nullopt;
     case ConfigureNotify:
+      if (event.xconfigure.window == root_ && target_.foreign == None) {
+        if (event.xconfigure.width == width_ && event.xconfigure.height == height_) return std::nullopt;
+        // The screen changed size: the show, made for the old one, ends rather than leave part uncovered.
+        return WindowEvent::Close();
+      }
       if (event.xconfigure.window == window_) {
         width_ = event.xconfigure.width;
         height_ = event.xconfigure.height;

@@ -1,5 +1,10 @@
 // The X11 side of the saver window: a borderless full-screen window of our own, or a screen-saver
 // daemon's window that a hack draws into. Whatever ends the program, the destructor gives the screen back.
+//
+// The topmost window is a guest in the session: it takes the keyboard's focus, never a grab, so that a
+// screen locker can always take keyboard and pointer. The show ends when the keyboard goes to another
+// client (a locker's grab, or a new focus), when a window covers it whole, and when the screen changes
+// size; it does not start while another client holds the keyboard.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -7,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/window.h"
 #include "platform/x11/display.h"
@@ -17,7 +23,13 @@ namespace norvello::x11 {
 
 struct WindowTarget {
   Window foreign = None;  // a hack's window to draw into; None: a window of our own
-  bool topmost = false;   // own window: override-redirect, keyboard and pointer grabbed
+  bool topmost = false;   // own window: override-redirect above everything, with the keyboard's focus
+};
+
+// Another client holds the keyboard (a screen locker, as a rule): the show must not start over it.
+class KeyboardHeld : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class X11SaverWindow : public SaverWindow {
@@ -59,8 +71,6 @@ class X11SaverWindow : public SaverWindow {
   // Handles what belongs to the window itself (exposure, mapping, size, destruction); gives the event the
   // logic should see, if any.
   std::optional<WindowEvent> Handle(const XEvent& event);
-  // Grabs that the server refused at mapping (someone else held them) are tried again for a while.
-  void RetryGrabs();
   // A hack's last word before a signal ends the process without its destructors: a daemon's window
   // needs nothing back (its owner unmaps or destroys it, and the server frees what our connection held
   // when it closes), the bare root gets its background back (one round trip).
@@ -68,7 +78,8 @@ class X11SaverWindow : public SaverWindow {
 
  private:
   void CreateOwnWindow();
-  void TryGrabs();
+  // True when another client holds the keyboard now (a grab of our own, let go at once, tells).
+  bool KeyboardHeldElsewhere();
 
   Display* dpy_;
   WindowTarget target_;
@@ -86,9 +97,7 @@ class X11SaverWindow : public SaverWindow {
   bool shm_ok_ = false;
   bool mapped_ = false;
   bool destroyed_ = false;
-  bool keyboard_grabbed_ = false;
-  bool pointer_grabbed_ = false;
-  int grab_tries_left_ = 0;
+  bool focused_ = false;  // the keyboard's focus came to the window
   bool closing_ = false;
   bool timer_enabled_ = false;
   Clock::time_point next_tick_{};

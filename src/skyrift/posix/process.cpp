@@ -1,6 +1,9 @@
 #include "skyrift/posix/process.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,27 +16,6 @@
 extern char** environ;
 
 namespace norvello {
-namespace {
-
-// posix_spawn's attributes and file actions, released on every path.
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    posix_spawnattr_init(&attributes_);
-    posix_spawn_file_actions_init(&actions_);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  posix_spawnattr_t attributes_;
-  posix_spawn_file_actions_t actions_;
-};
-
-}  // namespace
 
 namespace {
 
@@ -41,38 +23,70 @@ namespace {
   throw ProcessStartError("cannot start " + program.string() + ": " + std::strerror(error));
 }
 
+// The child's side, between fork and exec: only calls that are safe there, as the parent may have other
+// threads (a toolkit's). On failure the reason goes to the parent through `report`, which exec closes.
+[[noreturn]] void FailChild(int report, int error) {
+  [[maybe_unused]] const ssize_t n = write(report, &error, sizeof error);
+  _exit(127);
+}
+
+[[noreturn]] void BecomeProgram(const char* file, char* const* argv, const char* folder, pid_t parent,
+                                int report) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s) sigaction(s, &plain, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // The show lives no longer than its launcher: a launcher killed by an idle daemon, a locker's helper
+  // or by hand takes the show with it, and the screen comes back.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) FailChild(report, errno);
+  if (getppid() != parent) _exit(0);  // the launcher is already gone: no show for nobody
+  if (chdir(folder) != 0) FailChild(report, errno);
+  // Nothing of ours but the standard three reaches the program.
+  syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  execve(file, argv, environ);
+  FailChild(report, errno);
+}
+
 }  // namespace
 
 std::unique_ptr<StartedProcess> SpawnStarter::Start(const std::filesystem::path& program,
                                                     const std::filesystem::path& working_folder,
                                                     const std::vector<std::string>& arguments) {
-  SpawnSetup setup;
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  for (const int rc :
-       {posix_spawnattr_setsigmask(&setup.attributes_, &none),
-        posix_spawnattr_setsigdefault(&setup.attributes_, &all),
-        posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
-        posix_spawn_file_actions_addchdir_np(&setup.actions_, working_folder.c_str()),
-        posix_spawn_file_actions_addclosefrom_np(&setup.actions_, STDERR_FILENO + 1)}) {
-    if (rc != 0) Refuse(program, rc);
-  }
   // The working folder is entered before the program file is looked up, so the file's path must not
   // depend on the current folder.
   std::error_code error;
   std::string name = std::filesystem::absolute(program, error).string();
   if (error) Refuse(program, error.value());
+  const std::string folder = working_folder.string();
   std::vector<std::string> texts = arguments;
   std::vector<char*> argv{name.data()};
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  // The system's reason comes back here, a failed exec of the program included.
-  if (const int rc =
-          posix_spawn(&pid, name.c_str(), &setup.actions_, &setup.attributes_, argv.data(), environ))
-    Refuse(name, rc);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) Refuse(name, errno);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) BecomeProgram(name.c_str(), argv.data(), folder.c_str(), parent, report[1]);
+  const int fork_error = errno;
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    Refuse(name, fork_error);
+  }
+  // The pipe closes at a successful exec; otherwise the child's reason comes first.
+  int child_error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == sizeof child_error) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    Refuse(name, child_error);
+  }
   return std::make_unique<SpawnedProcess>(pid);
 }
 
@@ -82,7 +96,14 @@ bool SpawnedProcess::HasEnded() {
     const pid_t result = waitpid(pid_, &status, WNOHANG);
     if (result == 0) return false;
     if (result == pid_) {
-      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+      if (WIFEXITED(status)) {
+        exit_code_ = WEXITSTATUS(status);
+      } else if (WIFSIGNALED(status)) {
+        signal_ = WTERMSIG(status);
+        exit_code_ = 128 + signal_;
+      } else {
+        exit_code_ = 1;
+      }
       ended_ = true;
     } else if (errno != EINTR) {
       // No longer ours to collect: it has ended, and how is unknown.
@@ -90,6 +111,12 @@ bool SpawnedProcess::HasEnded() {
     }
   }
   return true;
+}
+
+std::string SpawnedProcess::Abnormal() const {
+  if (signal_ == 0) return {};
+  const char* name = strsignal(signal_);
+  return "ended by signal " + std::to_string(signal_) + (name != nullptr ? std::string(" (") + name + ")" : "");
 }
 
 }  // namespace norvello
