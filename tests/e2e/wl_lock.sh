@@ -55,7 +55,7 @@ while kill -0 "$KPID" 2>/dev/null; do
 done
 wait_exit "$KPID" 10
 [ "$EXIT_CODE" = 0 ] || fail "under the lock Korvane ended with exit code $EXIT_CODE"
-grep -qx 'Korvane: another program holds the keyboard (a screen lock?): no show' "$WORK/err" ||
+grep -qx 'Korvane: another program holds the keyboard (a screen locker?): the show does not start over it' "$WORK/err" ||
   fail "under the lock Korvane did not say why it gave way"
 [ "$(wc -l <"$WORK/err")" = 1 ] || fail "under the lock Korvane said more than one line"
 echo "ok: under the lock Korvane ended by itself (exit code 0, one line) and the lock stayed whole in $shots shots"

@@ -35,7 +35,8 @@ WaylandRun RunOnWayland(const KorvaneOptions& options, const ShowSettings& setti
       // A screen lock that is already up keeps the keyboard: the show gives way to it, before it could
       // cover the lock or take the lock's picture for the desktop.
       if (window.KeyboardHeldElsewhere()) {
-        std::cerr << "Korvane: another program holds the keyboard (a screen lock?): no show\n";
+        std::cerr << "Korvane: another program holds the keyboard (a screen locker?): the show does not start "
+                     "over it\n";
         return run;
       }
       wayland::RunEventLoop(window, saver, signals);
