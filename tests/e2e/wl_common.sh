@@ -28,9 +28,10 @@ wl_test() {
 }
 
 # start_sway [--xwayland] OUTPUT...: a headless sway with one output per OUTPUT, written
-#   WxH[@X,Y][*S][:PICTURE]
+#   WxH[@X,Y][*S][/T][:PICTURE]
 # W x H the output's size in its own (device) pixels, X,Y its place in the layout (logical pixels; next to
-# the right of the one before if not given), S its scale (1), PICTURE the probe's picture it shows as its
+# the right of the one before if not given), S its scale (1), T its transform as sway names it (90, 180,
+# 270, flipped, flipped-90 ...; 90 and 270 swap its sides on the desktop), PICTURE the probe's picture it shows as its
 # background: its part of one picture over the whole layout (desktop). Then it waits until every output
 # shows its picture. Sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients; LAYOUT_W x LAYOUT_H, the size
 # of a shot of the whole layout (at the highest scale); OUTPUT_NAME, OUTPUT_SX, OUTPUT_SY, OUTPUT_SW,
@@ -40,14 +41,18 @@ start_sway() {
   local xwayland=disable
   [ "${1:-}" = --xwayland ] && { xwayland=enable; shift; }
   local spec i next_x=0 max_scale=1
-  local -a w h x y s pic
+  MODE=()
+  local -a w h x y s t pic
   OUTPUT_NAME=() OUTPUT_SX=() OUTPUT_SY=() OUTPUT_SW=() OUTPUT_SH=() OUTPUT_PICTURE=()
   for spec in "$@"; do
-    [[ $spec =~ ^([0-9]+)x([0-9]+)(@([0-9]+),([0-9]+))?(\*([0-9]+))?(:([a-z]+))?$ ]] ||
-      fail "start_sway: \"$spec\" is not WxH[@X,Y][*S][:PICTURE]"
-    w+=("${BASH_REMATCH[1]}") h+=("${BASH_REMATCH[2]}")
-    x+=("${BASH_REMATCH[4]:-$next_x}") y+=("${BASH_REMATCH[5]:-0}")
-    s+=("${BASH_REMATCH[7]:-1}") pic+=("${BASH_REMATCH[9]:-desktop}")
+    [[ $spec =~ ^([0-9]+)x([0-9]+)(@([0-9]+),([0-9]+))?(\*([0-9]+))?(/([a-z0-9-]+))?(:([a-z]+))?$ ]] ||
+      fail "start_sway: \"$spec\" is not WxH[@X,Y][*S][/T][:PICTURE]"
+    local -a m=("${BASH_REMATCH[@]}")
+    t+=("${m[9]:-normal}") MODE+=("${m[1]}x${m[2]}")
+    # On the desktop a quarter turn swaps the sides; the mode keeps the device's.
+    if [[ ${m[9]} =~ 90|270 ]]; then w+=("${m[2]}") h+=("${m[1]}"); else w+=("${m[1]}") h+=("${m[2]}"); fi
+    x+=("${m[4]:-$next_x}") y+=("${m[5]:-0}")
+    s+=("${m[7]:-1}") pic+=("${m[11]:-desktop}")
     i=$((${#w[@]} - 1))
     next_x=$((x[i] + w[i] / s[i]))
     [ "${s[i]}" -gt "$max_scale" ] && max_scale=${s[i]}
@@ -68,7 +73,7 @@ start_sway() {
     for i in "${!w[@]}"; do
       "$PROBE" picture "${pic[i]}" "$LAYOUT_W" "$LAYOUT_H" "${OUTPUT_SX[i]}" "${OUTPUT_SY[i]}" \
         "${OUTPUT_SW[i]}" "${OUTPUT_SH[i]}" "$WORK/background-$i.png" || fail "cannot write output $i's picture"
-      echo "output ${OUTPUT_NAME[i]} mode --custom ${w[i]}x${h[i]} position ${x[i]} ${y[i]} scale ${s[i]}"
+      echo "output ${OUTPUT_NAME[i]} mode --custom ${MODE[i]} position ${x[i]} ${y[i]} scale ${s[i]} transform ${t[i]}"
       echo "output ${OUTPUT_NAME[i]} bg $WORK/background-$i.png fill"
     done
   } >"$config"
@@ -126,12 +131,14 @@ sway_failed() {
   exit 1
 }
 
-# Ends sway and what it started (its background program, Xwayland), by their process ids.
+# stop_sway [SIGNAL]: ends sway (with SIGTERM, or SIGNAL) and what it started (its background program,
+# Xwayland), by their process ids.
 stop_sway() {
   [ -n "${SWAY_PID:-}" ] || return 0
   local children
   children=$(ps -o pid= --ppid "$SWAY_PID" 2>/dev/null)
-  kill "$SWAY_PID" 2>/dev/null
+  kill -CONT "$SWAY_PID" 2>/dev/null
+  kill "-${1:-TERM}" "$SWAY_PID" 2>/dev/null
   wait "$SWAY_PID" 2>/dev/null
   # shellcheck disable=SC2086
   [ -n "$children" ] && kill $children 2>/dev/null

@@ -101,6 +101,51 @@ TEST(WaylandSnapshot, ACopyOfAnotherSizeIsScaledToItsPartAndClipped) {
   }
 }
 
+// A turned or flipped output's copy holds its pixels as it scans them out: the desktop comes back upright
+// in its part, for each of the eight transforms, whether or not the copy is stored upside down. The copy
+// below is 3 x 2; each case is the desktop the output shows, row by row.
+TEST(WaylandSnapshot, ATurnedOrFlippedOutputsCopyComesBackUpright) {
+  struct Case {
+    const char* what;
+    int32_t transform;
+    int32_t width, height;  // the desktop's
+    std::vector<uint32_t> desktop;
+  };
+  const Case cases[] = {
+      {"normal", WL_OUTPUT_TRANSFORM_NORMAL, 3, 2, {1, 2, 3, 4, 5, 6}},
+      // The output's pixels are the desktop turned a quarter counter-clockwise: turned back clockwise.
+      {"90", WL_OUTPUT_TRANSFORM_90, 2, 3, {4, 1, 5, 2, 6, 3}},
+      {"180", WL_OUTPUT_TRANSFORM_180, 3, 2, {6, 5, 4, 3, 2, 1}},
+      {"270", WL_OUTPUT_TRANSFORM_270, 2, 3, {3, 6, 2, 5, 1, 4}},
+      {"flipped", WL_OUTPUT_TRANSFORM_FLIPPED, 3, 2, {3, 2, 1, 6, 5, 4}},
+      {"flipped-90", WL_OUTPUT_TRANSFORM_FLIPPED_90, 2, 3, {1, 4, 2, 5, 3, 6}},
+      {"flipped-180", WL_OUTPUT_TRANSFORM_FLIPPED_180, 3, 2, {4, 5, 6, 1, 2, 3}},
+      {"flipped-270", WL_OUTPUT_TRANSFORM_FLIPPED_270, 2, 3, {6, 3, 5, 2, 4, 1}},
+  };
+  const Copy upright{3, 2, 12, {1, 2, 3, 4, 5, 6}};
+  const Copy inverted{3, 2, 12, {4, 5, 6, 1, 2, 3}};  // the same pixels, bottom row first
+  for (const Case& c : cases) {
+    for (const bool y_invert : {false, true}) {
+      const Copy& copy = y_invert ? inverted : upright;
+      // Placed off the image's corner, so that a part's origin that is not (0, 0) counts too.
+      Image into(c.width + 1, c.height + 1, kBlack);
+      PutCopy(into, {1, 1, c.width + 1, c.height + 1}, copy.bytes(), copy.width, copy.height, copy.stride, false,
+              y_invert, c.transform);
+      std::vector<uint32_t> got;
+      for (int32_t y = 1; y <= c.height; ++y)
+        for (int32_t x = 1; x <= c.width; ++x) got.push_back(into.Row(y)[x]);
+      EXPECT_EQ(got, c.desktop) << c.what << (y_invert ? ", stored upside down" : "");
+    }
+  }
+  // Scaled as well: a 90-degree output whose part is twice the desktop's size.
+  Image big(4, 6, kBlack);
+  PutCopy(big, {0, 0, 4, 6}, upright.bytes(), 3, 2, 12, false, false, WL_OUTPUT_TRANSFORM_90);
+  EXPECT_EQ(big.Row(0)[0], 4u);
+  EXPECT_EQ(big.Row(1)[3], 1u);
+  EXPECT_EQ(big.Row(5)[0], 6u);
+  EXPECT_EQ(big.Row(5)[3], 3u);
+}
+
 // What a buffer lacks: changes of several frames, overlapping, come out once, as row runs of whole tiles
 // clipped to the picture; a clear mask gives nothing.
 TEST(WaylandTileMask, ChangesComeOutAsRunsOfTilesOnce) {

@@ -32,8 +32,21 @@ WaylandRun RunOnWayland(const KorvaneOptions& options, const ShowSettings& setti
     {
       wayland::WaylandSaverWindow window(*connection, saver.Topmost(), std::move(close_request));
       if (signals.Arrived()) return run;
+      // A screen lock that is already up keeps the keyboard: the show gives way to it, before it could
+      // cover the lock or take the lock's picture for the desktop.
+      if (window.KeyboardHeldElsewhere()) {
+        std::cerr << "Korvane: another program holds the keyboard (a screen locker?): the show does not start "
+                     "over it\n";
+        return run;
+      }
       wayland::RunEventLoop(window, saver, signals);
     }  // the screen is given back here, before any message
+    if (connection->Lost()) {
+      // As on X11: the compositor's end is the show's failure, not an ordinary end.
+      std::cerr << "Korvane: lost the connection to the Wayland compositor\n";
+      run.exit_code = 1;
+      return run;
+    }
     if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
     run.exit_code = saver.ExitCode();
   } catch (const std::bad_alloc&) {

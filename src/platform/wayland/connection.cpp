@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -23,8 +24,7 @@ void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, 
     o->x = x;
     o->y = y;
   }
-  o->turned = transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
-              transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 || transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
+  o->transform = transform;
 }
 void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
@@ -61,6 +61,14 @@ const zxdg_output_v1_listener kXdgOutputListener = {OnLogicalPosition, OnLogical
 void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
+void OnSynced(void* data, wl_callback* callback, uint32_t) {
+  *static_cast<bool*>(data) = true;
+  wl_callback_destroy(callback);
+}
+const wl_callback_listener kSyncListener = {OnSynced};
+
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+
 const wl_registry_listener kRegistryListener = {&Connection::OnGlobal, &Connection::OnGlobalRemove};
 
 void OnSeatName(void*, wl_seat*, const char*) {}
@@ -72,8 +80,8 @@ OutputGeometry Output::Geometry() const {
   OutputGeometry g;
   g.x = x;
   g.y = y;
-  g.device_width = turned ? mode_height : mode_width;
-  g.device_height = turned ? mode_width : mode_height;
+  g.device_width = Turned() ? mode_height : mode_width;
+  g.device_height = Turned() ? mode_width : mode_height;
   g.scale = scale;
   g.width = logical_width > 0 ? logical_width : g.device_width / scale;
   g.height = logical_height > 0 ? logical_height : g.device_height / scale;
@@ -87,15 +95,34 @@ Connection::Connection() {
     throw Unavailable(std::string("cannot connect to the Wayland compositor \"") + (name ? name : "wayland-0") +
                       "\"");
   }
+  try {
+    Learn();
+  } catch (...) {
+    // No destructor runs for an object that was never made.
+    Release();
+    throw;
+  }
+}
+
+void Connection::Learn() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  Roundtrip();  // the globals
-  Roundtrip();  // the outputs' modes and scales
+  // A socket that takes the connection and never answers must not hold the start: the caller then goes
+  // on as without a compositor.
+  const auto answered = [&] {
+    if (Roundtrip(kAnswerTime)) return;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    throw Unavailable(std::string("the Wayland compositor \"") + (name ? name : "wayland-0") +
+                      "\" did not answer within " + std::to_string(kAnswerTime.count()) + " s");
+  };
+  answered();  // the globals
+  answered();  // the outputs' modes and scales
   if (xdg_output_manager_ != nullptr) {
     for (auto& o : outputs_) WatchLogical(*o);
-    Roundtrip();
+    answered();
   }
   started_ = true;
+  for (const auto& o : outputs_) at_start_.emplace_back(o->Geometry(), o->transform);
 
   std::string missing;
   if (compositor_ == nullptr) missing = "wl_compositor";
@@ -105,7 +132,9 @@ Connection::Connection() {
   if (!missing.empty()) throw Unavailable("the Wayland compositor offers no " + missing);
 }
 
-Connection::~Connection() {
+Connection::~Connection() { Release(); }
+
+void Connection::Release() {
   for (auto& o : outputs_) {
     if (o->xdg_output != nullptr) zxdg_output_v1_destroy(o->xdg_output);
     if (o->output != nullptr) wl_output_destroy(o->output);
@@ -131,22 +160,50 @@ std::vector<OutputGeometry> Connection::Geometries() const {
   return all;
 }
 
-void Connection::Roundtrip() {
-  if (wl_display_roundtrip(display_) < 0) throw Unavailable("the connection to the Wayland compositor broke");
+bool Connection::OutputsChanged() const {
+  if (outputs_changed_) return true;
+  for (size_t i = 0; i < outputs_.size() && i < at_start_.size(); ++i) {
+    const OutputGeometry now = outputs_[i]->Geometry(), then = at_start_[i].first;
+    if (now.x != then.x || now.y != then.y || now.width != then.width || now.height != then.height ||
+        now.device_width != then.device_width || now.device_height != then.device_height ||
+        now.scale != then.scale || outputs_[i]->transform != at_start_[i].second)
+      return true;
+  }
+  return false;
+}
+
+void Connection::Broke() {
+  lost_ = true;
+  throw Unavailable("lost the connection to the Wayland compositor");
+}
+
+bool Connection::Roundtrip(std::chrono::milliseconds timeout) {
+  if (lost_) Broke();
+  bool synced = false;
+  wl_callback* callback = wl_display_sync(display_);
+  wl_callback_add_listener(callback, &kSyncListener, &synced);
+  if (DispatchUntil([&] { return synced; }, timeout)) return true;
+  // Its answer, should it come after all, goes to nobody.
+  wl_callback_destroy(callback);
+  return false;
 }
 
 bool Connection::Dispatch(int timeout_ms) {
+  if (lost_) Broke();
   while (wl_display_prepare_read(display_) != 0)
-    if (wl_display_dispatch_pending(display_) < 0) throw Unavailable("the connection to the Wayland compositor broke");
-  wl_display_flush(display_);
+    if (wl_display_dispatch_pending(display_) < 0) Broke();
+  // A compositor that reads nothing leaves the rest queued here (EAGAIN): never a wait.
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    Broke();
+  }
   pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
   const int ready = poll(&fd, 1, timeout_ms);
   if (ready <= 0) {
     wl_display_cancel_read(display_);
     return false;
   }
-  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0)
-    throw Unavailable("the connection to the Wayland compositor broke");
+  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) Broke();
   return true;
 }
 

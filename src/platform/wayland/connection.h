@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/wayland/layout.h"
@@ -39,16 +40,18 @@ struct Output {
   int32_t logical_width = 0, logical_height = 0;  // xdg-output's; 0: the mode over the scale
   int32_t mode_width = 0, mode_height = 0;  // the current mode, as the output scans it out
   int32_t scale = 1;
-  bool turned = false;  // a transform of 90 or 270 degrees: the mode's sides swap on the desktop
+  int32_t transform = 0;  // WL_OUTPUT_TRANSFORM_*: how the output's pixels are turned from the desktop's
   bool logical_known = false;  // xdg-output gave the logical position
 
+  // A transform of 90 or 270 degrees: the mode's sides swap on the desktop.
+  bool Turned() const { return (transform & 1) != 0; }
   OutputGeometry Geometry() const;
 };
 
 class Connection {
  public:
   // Connects to the compositor that WAYLAND_DISPLAY names and learns its globals and outputs; throws
-  // Unavailable when there is none or it lacks what the show needs.
+  // Unavailable when there is none, it does not answer within 2 s, or it lacks what the show needs.
   Connection();
   ~Connection();
   Connection(const Connection&) = delete;
@@ -70,10 +73,13 @@ class Connection {
   // devices come or go. Empty: nobody is told.
   void WatchSeat(std::function<void(uint32_t capabilities)> on_change);
 
-  // An output came or went after the start.
-  bool OutputsChanged() const { return outputs_changed_; }
-  // One round trip; throws Unavailable when the connection is broken.
-  void Roundtrip();
+  // An output came or went after the start, or one's mode, scale, transform or place changed.
+  bool OutputsChanged() const;
+  // The compositor is gone: a read or a write of its connection failed.
+  bool Lost() const { return lost_; }
+  // One round trip, or false when the compositor has not answered within `timeout`; throws Unavailable
+  // when the connection is broken.
+  bool Roundtrip(std::chrono::milliseconds timeout);
   // Sends what is queued, then waits at most `timeout_ms` for events and handles those that came; throws
   // Unavailable when the connection is broken. False when nothing came in time.
   bool Dispatch(int timeout_ms);
@@ -87,7 +93,12 @@ class Connection {
   static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
 
  private:
+  // The constructor's work after the connection is made: the globals, the outputs, what is missing.
+  void Learn();
+  // Destroys everything bound and disconnects.
+  void Release();
   void WatchLogical(Output& output);
+  [[noreturn]] void Broke();
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -105,6 +116,8 @@ class Connection {
   std::vector<std::unique_ptr<Output>> outputs_;
   bool started_ = false;  // the first outputs are known; later ones change the layout
   bool outputs_changed_ = false;
+  bool lost_ = false;
+  std::vector<std::pair<OutputGeometry, int32_t>> at_start_;  // each output's geometry and transform
 };
 
 }  // namespace norvello::wayland

@@ -74,8 +74,20 @@ struct Listeners {
 
   // Keyboard: any key pressed; the keys already down when the show gets the keyboard do not count.
   static void Keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-  static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-  static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+  static void KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    auto* w = static_cast<Window*>(data);
+    if (surface != nullptr && surface == w->keyboard_probe_) w->probe_entered_ = true;
+    else if (w->SurfaceOf(surface) != nullptr) w->keyboard_held_ = true;
+  }
+  // Over the layer shell the keyboard is the show's alone; another program that takes it (a screen lock
+  // that comes during the show) wins, and the show ends rather than stay above it. The last keyboard
+  // unplugged leaves too: DeliverEvents tells the two apart.
+  static void KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
+    auto* w = static_cast<Window*>(data);
+    if (!w->keyboard_held_ || w->SurfaceOf(surface) == nullptr) return;
+    w->keyboard_held_ = false;
+    w->keyboard_left_ = true;
+  }
   static void Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Window*>(data)->Queue(WindowEvent::Key());
   }
@@ -157,8 +169,12 @@ WaylandSaverWindow::~WaylandSaverWindow() {
     if (s->surface != nullptr) wl_surface_destroy(s->surface);
   }
   SeatChanged(0);
-  // The compositor has taken the surfaces down once it answers: the desktop is back before we go on.
-  wl_display_roundtrip(connection_.display());
+  // The compositor has taken the surfaces down once it answers: the desktop is back before we go on. One
+  // that does not answer (stopped, hung) is not waited for long; one that is gone needs no answer.
+  try {
+    connection_.Roundtrip(std::chrono::seconds(1));
+  } catch (const Unavailable&) {
+  }
   surfaces_.clear();  // the buffers, after the surfaces that showed them
   if (timer_fd_ >= 0) close(timer_fd_);
 }
@@ -220,9 +236,43 @@ bool WaylandSaverWindow::SendCloseRequest(uint64_t window_number) {
   return close_request_ ? close_request_(window_number) : false;
 }
 
+bool WaylandSaverWindow::KeyboardHeldElsewhere() {
+  if (!topmost_ || connection_.layer_shell() == nullptr || keyboard_ == nullptr) return false;
+  ShmBuffer pixel(connection_.shm(), 1, 1, WL_SHM_FORMAT_ARGB8888);
+  pixel.Row(0)[0] = 0;  // fully transparent: nothing of it shows
+  Surface probe;
+  probe.window = this;
+  probe.surface = keyboard_probe_ = wl_compositor_create_surface(connection_.compositor());
+  probe.layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), probe.surface, nullptr,
+                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "korvane");
+  zwlr_layer_surface_v1_set_size(probe.layer, 1, 1);
+  zwlr_layer_surface_v1_set_anchor(probe.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(probe.layer, 1);
+  zwlr_layer_surface_v1_add_listener(probe.layer, &Listeners::kLayer, &probe);
+  wl_surface_commit(probe.surface);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  };
+  if (connection_.DispatchUntil([&] { return probe.configured; }, left())) {
+    wl_surface_attach(probe.surface, pixel.get(), 0, 0);
+    wl_surface_damage_buffer(probe.surface, 0, 0, 1, 1);
+    wl_surface_commit(probe.surface);
+    connection_.DispatchUntil([&] { return probe_entered_; }, left());
+  }
+  zwlr_layer_surface_v1_destroy(probe.layer);
+  wl_surface_destroy(probe.surface);
+  keyboard_probe_ = nullptr;
+  connection_.Roundtrip(std::chrono::seconds(1));
+  // What came meanwhile (a key held at the start, a close of the probe) is not the show's.
+  events_.clear();
+  return !probe_entered_;
+}
+
 void WaylandSaverWindow::Map() {
   const auto& outputs = connection_.outputs();
   const bool layered = connection_.layer_shell() != nullptr && (topmost_ || connection_.wm_base() == nullptr);
+  layered_ = layered;
   for (size_t i = 0; i < outputs.size(); ++i) {
     auto s = std::make_unique<Surface>();
     s->window = this;
@@ -285,6 +335,12 @@ void WaylandSaverWindow::DeliverEvents(WindowClient& client) {
     // The layout the show covers is gone: the show ends rather than leave an output uncovered.
     outputs_reported_ = true;
     Queue(WindowEvent::Close());
+  }
+  if (keyboard_left_) {
+    // The seat has dropped the keyboard in the same breath when it was unplugged; else another program
+    // has it.
+    keyboard_left_ = false;
+    if (keyboard_ != nullptr && layered_ && topmost_) Queue(WindowEvent::Close());
   }
   for (size_t i = 0; i < events_.size() && !closing_; ++i) client.OnEvent(*this, events_[i]);
   events_.clear();

@@ -55,6 +55,10 @@ class WaylandSaverWindow : public SaverWindow {
   int timer_fd() const { return timer_fd_; }
   bool timer_enabled() const { return timer_enabled_; }
   bool closing() const { return closing_; }
+  // With "/s" over the layer shell, before the snapshot: whether another program holds the keyboard and
+  // keeps it from the show (a screen lock). A tiny transparent overlay asks for the keyboard and waits a
+  // second at most for it; false when it comes, or when the seat has no keyboard to ask for.
+  bool KeyboardHeldElsewhere();
   // Makes the surfaces and waits until the compositor has placed every one; throws when it does not.
   void Map();
   // Hands the input and the window's own news that arrived to `client`, in order.
@@ -89,6 +93,11 @@ class WaylandSaverWindow : public SaverWindow {
   double last_x_ = 0, last_y_ = 0;  // the pointer's last position on its surface, in logical pixels
   Surface* pointer_surface_ = nullptr;  // the surface the pointer is over; null when it is over none
   bool cursor_hidden_ = false;
+  bool layered_ = false;  // the show's surfaces are layer-shell overlays
+  bool keyboard_held_ = false;  // the keyboard entered one of the show's surfaces and has not left
+  bool keyboard_left_ = false;  // it left since the last DeliverEvents
+  wl_surface* keyboard_probe_ = nullptr;  // KeyboardHeldElsewhere's surface, while it asks
+  bool probe_entered_ = false;  // the keyboard came to it
   int timer_fd_ = -1;
   bool timer_enabled_ = false;
   bool closing_ = false;

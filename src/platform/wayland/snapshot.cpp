@@ -75,17 +75,33 @@ std::string NameOf(const Output& o, size_t index) {
 }  // namespace
 
 void PutCopy(Image& into, const Rect& part, const uint8_t* pixels, int32_t width, int32_t height,
-             int32_t stride_bytes, bool bgr, bool y_invert) {
+             int32_t stride_bytes, bool bgr, bool y_invert, int32_t transform) {
   const Rect clipped = Intersect(part, into.Bounds());
   if (clipped.Empty() || width <= 0 || height <= 0) return;
+  // The copy is the output's pixels as it scans them out: the desktop turned by the output's transform
+  // (90 and 270 swap its sides), then, with y_invert, stored bottom row first.
+  const bool turned = (transform & 1) != 0;
+  const int64_t lw = turned ? height : width, lh = turned ? width : height;
   const int64_t pw = part.Width(), ph = part.Height();
+  const int64_t right = width - 1, bottom = height - 1;
   for (int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-    int64_t sy = (y - part.Top) * int64_t{height} / ph;
-    if (y_invert) sy = height - 1 - sy;
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + sy * stride_bytes);
+    const int64_t ly = (y - part.Top) * lh / ph;
     uint32_t* out = into.Row(y);
     for (int32_t x = clipped.Left; x < clipped.Right; ++x) {
-      const uint32_t word = row[(x - part.Left) * int64_t{width} / pw];
+      const int64_t lx = (x - part.Left) * lw / pw;
+      int64_t sx = lx, sy = ly;
+      switch (transform) {
+        case WL_OUTPUT_TRANSFORM_90: sx = ly, sy = bottom - lx; break;
+        case WL_OUTPUT_TRANSFORM_180: sx = right - lx, sy = bottom - ly; break;
+        case WL_OUTPUT_TRANSFORM_270: sx = right - ly, sy = lx; break;
+        case WL_OUTPUT_TRANSFORM_FLIPPED: sx = right - lx; break;
+        case WL_OUTPUT_TRANSFORM_FLIPPED_90: sx = ly, sy = lx; break;
+        case WL_OUTPUT_TRANSFORM_FLIPPED_180: sy = bottom - ly; break;
+        case WL_OUTPUT_TRANSFORM_FLIPPED_270: sx = right - ly, sy = bottom - lx; break;
+        default: break;
+      }
+      if (y_invert) sy = bottom - sy;
+      const uint32_t word = reinterpret_cast<const uint32_t*>(pixels + sy * stride_bytes)[sx];
       // The stored word is 0x00RRGGBB; the alpha of an ARGB copy means nothing on a desktop.
       out[x] = (bgr ? SwapRedBlue(word) : word) & 0xFFFFFF;
     }
@@ -121,7 +137,7 @@ Snapshot TakeSnapshot(Connection& connection, const Layout& layout) {
     if (c.ready && c.buffer) {
       const bool bgr = c.format == WL_SHM_FORMAT_XBGR8888 || c.format == WL_SHM_FORMAT_ABGR8888;
       PutCopy(snapshot.picture, layout.parts[i], reinterpret_cast<const uint8_t*>(c.buffer->Row(0)), c.width,
-              c.height, c.stride, bgr, c.y_invert);
+              c.height, c.stride, bgr, c.y_invert, outputs[i]->transform);
     } else {
       snapshot.notes.push_back("the desktop of " + NameOf(*outputs[i], i) +
                                " could not be read: the show runs over black there");

@@ -20,8 +20,9 @@ struct Snapshot {
 Snapshot TakeSnapshot(Connection& connection, const Layout& layout);
 
 // Puts a copy of `width` x `height` pixels (XRGB or XBGR words, rows `stride_bytes` apart, upside down
-// when `y_invert`) into `part` of `into`, scaled to the part's size where they differ.
+// when `y_invert`) of an output with the wl_output `transform` into `part` of `into`, turned back the way
+// the desktop shows it and scaled to the part's size where they differ.
 void PutCopy(Image& into, const Rect& part, const uint8_t* pixels, int32_t width, int32_t height,
-             int32_t stride_bytes, bool bgr, bool y_invert);
+             int32_t stride_bytes, bool bgr, bool y_invert, int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL);
 
 }  // namespace norvello::wayland

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Outputs that are turned, and outputs that change. A turned output (transform 90) and a flipped and
+# turned one (flipped-270) get their part of the desktop the right way round under the show. A change of
+# an output's mode (1024x768 to 1600x1000), scale or transform during the show ends it with exit code 0,
+# and the screen shows the desktop as sway draws it after the change, nothing of the show left on it.
+# Usage: wl_change.sh KORVANE PROBE POINTER OUT
+set -uo pipefail
+source "$(dirname "$0")/wl_common.sh"
+wl_test "$1" "$2" "$3" "$4" -- swaymsg
+
+start_sway 1024x768/90:desktop 800x600/flipped-270:desktop
+start_show
+for i in 0 1; do
+  shot "$OUT/wl_change_turned_$i.png" "$i"
+  compare_output "$OUT/wl_change_turned_$i.png" "$i"
+  [ "$width" = "${OUTPUT_SW[i]}" ] && [ "$height" = "${OUTPUT_SH[i]}" ] ||
+    fail "output $i: the shot is ${width}x$height, not ${OUTPUT_SW[i]}x${OUTPUT_SH[i]}"
+  [ $((same * 100)) -ge $((pixels * 85)) ] || fail "output $i (turned): only $same of $pixels pixels show its part of the desktop"
+  [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
+    fail "output $i (turned): only $lightened of $white_expected pure white pixels became 0xE0E0E0"
+  echo "ok: output $i (turned): $same of $pixels pixels show its part of the desktop upright under the show"
+done
+key Escape
+ended "a key"
+stop_sway
+
+# The desktop of the output after a change, as sway draws it: raw pixels, to compare byte for byte.
+raw_shot() { grim -t ppm -o HEADLESS-1 "$1" 2>/dev/null; }
+start_sway 1024x768:desktop
+for change in "mode --custom 1600x1000|mode --custom 1024x768" "scale 2|scale 1" "transform 90|transform normal"; do
+  apply=${change%|*} undo=${change#*|}
+  # What the output shows after the change with no show: the desktop Korvane must leave behind it.
+  swaymsg -q output HEADLESS-1 "$apply" || fail "swaymsg output HEADLESS-1 $apply"
+  wait_for 'raw_shot "$WORK/a.ppm" && sleep 0.3 && raw_shot "$WORK/expected.ppm" && cmp -s "$WORK/a.ppm" "$WORK/expected.ppm"' 50 ||
+    fail "$apply: the output did not settle"
+  swaymsg -q output HEADLESS-1 "$undo" || fail "swaymsg output HEADLESS-1 $undo"
+  wait_for 'desktop_shown "$WORK/before.png"' 50 || fail "$undo: the desktop did not come back"
+
+  start_show
+  swaymsg -q output HEADLESS-1 "$apply" || fail "swaymsg output HEADLESS-1 $apply"
+  wait_exit "$KPID" 50 || fail "output $apply during the show did not end it"
+  [ "$EXIT_CODE" = 0 ] || fail "after output $apply Korvane ended with exit code $EXIT_CODE"
+  wait_for 'raw_shot "$WORK/after.ppm" && cmp -s "$WORK/after.ppm" "$WORK/expected.ppm"' 50 ||
+    fail "after output $apply during the show the screen does not show the desktop"
+  echo "ok: output $apply during the show ended it with exit code 0; the desktop shows ($SECONDS s)"
+  swaymsg -q output HEADLESS-1 "$undo" || fail "swaymsg output HEADLESS-1 $undo"
+  wait_for 'desktop_shown "$WORK/before.png"' 50 || fail "$undo: the desktop did not come back"
+done
