@@ -13,6 +13,8 @@ source "$here/win_common.sh"
 FAIL_PROGRAM=Skyrift
 win_setup
 mkdir -p "$(dirname "$SETTINGS")"
+# The prefix outlives the test: a file left read-only by a run that failed half-way would refuse every save.
+rm -f "$SETTINGS"
 
 # open_dialog ARGUMENT: Skyrift with the argument; WIN is the dialog's X window, with the keyboard.
 open_dialog() {
