@@ -143,11 +143,16 @@ echo "ok: a refused write is reported, the dialog stays, and Esc leaves the file
 # file writable again, OK saves those positions. Root may write anything, so as root Skyrift runs as nobody.
 write_settings '[Phisics]\nShipsNumber=12\nShieldEnergy=5\n'
 SKYRIFT_ENV=
+BUILT_SKYRIFT=$SKYRIFT
 if [ "$(id -u)" = 0 ]; then
   need_tools setpriv
-  chmod 755 "$WORK"
-  chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$HOME"
-  SKYRIFT_ENV="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+  # The program and the leak suppressions where nobody may read them (the build tree may be root's alone).
+  mkdir -p "$WORK/prog"
+  cp "$SKYRIFT" "$here/skyrift_lsan.supp" "$WORK/prog/" || fail "cannot copy Skyrift"
+  chmod -R a+rX "$WORK" && chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$HOME"
+  SKYRIFT=$WORK/prog/$(basename "$SKYRIFT")
+  SKYRIFT_ENV="setpriv --reuid=nobody --regid=nogroup --clear-groups -- env
+    LSAN_OPTIONS=${LSAN_OPTIONS//$here\/skyrift_lsan.supp/$WORK/prog/skyrift_lsan.supp}"
 fi
 chmod a-w "$SETTINGS" "$(dirname "$SETTINGS")"
 cp "$SETTINGS" "$WORK/before"
@@ -159,6 +164,6 @@ cmp -s "$SETTINGS" "$WORK/before" || fail "the refused write changed the read-on
 grep -qF "$SETTINGS" "$WORK/err" || fail "the error does not name the file: $(cat "$WORK/err")"
 chmod u+w "$SETTINGS" "$(dirname "$SETTINGS")"
 close_with Return
-SKYRIFT_ENV=
+SKYRIFT_ENV= SKYRIFT=$BUILT_SKYRIFT
 expect_settings '[Phisics]\nShipsNumber=15\nShieldEnergy=3\n' \
   "a read-only file is reported, the dialog keeps the moved sliders, and OK saves them once the file is writable"
