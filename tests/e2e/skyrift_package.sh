@@ -13,7 +13,7 @@ BUILD=$(realpath "$1") PROBE=$2 OUT=$3
 KORVANE=$BUILD/bin/Skyrift/Korvane
 here=$(dirname "$0")
 source "$here/korvane_common.sh"
-need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-query ldconfig readelf python3 man Xvfb xscreensaver xscreensaver-command xdotool import ps
+need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-query ldd readelf python3 man Xvfb xscreensaver xscreensaver-command xdotool import ps
 korvane_setup
 # What this test changed on the system goes again when it ends.
 remove_package= created_user=
@@ -76,16 +76,15 @@ root=$WORK/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 # Every library that a program of the package names (NEEDED) belongs to a package that Depends names: the
 # package cannot install where its programs would not start.
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -dumpmachine)
 libraries=0
 for program in usr/libexec/skyrift/skyrift usr/libexec/skyrift/Skyrift/Korvane; do
+  ldd "$root/$program" >"$WORK/ldd" 2>&1 || fail "ldd $program: $(cat "$WORK/ldd")"
   for soname in $(readelf -d -W "$root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
-    # The file the loader takes (ldconfig's cache), then the package that installed it.
-    file=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64|AArch64|64bit/ { print $NF; exit }')
-    [ -n "$file" ] || file=$(ldconfig -p | awk -v name="$soname" '$1 == name { print $NF; exit }')
-    [ -n "$file" ] || fail "$program needs $soname, which the loader does not find here"
-    owner=$(dpkg -S "$file" 2>/dev/null || dpkg -S "$(realpath "$file")" 2>/dev/null ||
-      dpkg -S "*/$multiarch/$soname" 2>/dev/null) || fail "no package installed $file ($soname, needed by $program)"
+    # The file the loader takes, then the package that installed it (by the name it was installed under).
+    file=$(awk -v name="$soname" '$1 == name && $2 == "=>" { print $3; exit }' "$WORK/ldd")
+    [ -f "$file" ] || fail "$program needs $soname, which the loader does not find here"
+    owner=$(dpkg -S "$file" 2>/dev/null || dpkg -S "$(realpath "$file")" 2>/dev/null) ||
+      fail "no package installed $file ($soname, needed by $program)"
     owner=${owner%%:*}
     grep -qxF "$owner" <<<"$depends_names" || fail "$program needs $soname from $owner, which Depends lacks: $depends"
     libraries=$((libraries + 1))
