@@ -129,7 +129,7 @@ DialogResult OptionsDialog::Run() {
   gtk_widget_destroy(dialog);
   // The window leaves the screen before anything else happens (the end of the program).
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  return result == DialogResult::kOk ? result : form_.Close(DialogResult::kCancel);
+  return result;
 }
 
 void ShowErrorMessage(const std::string& summary, const std::string& details, GtkWindow* parent) {

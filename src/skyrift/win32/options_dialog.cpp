@@ -42,7 +42,7 @@ DialogResult Win32OptionsDialog::Run(HWND owner) {
                       &Win32OptionsDialog::Procedure, reinterpret_cast<LPARAM>(this));
   if (result == -1) throw std::runtime_error("cannot show the options dialog");
   // With OK the positions were saved before the dialog ended.
-  return result == IDOK ? DialogResult::kOk : form_.Close(DialogResult::kCancel);
+  return result == IDOK ? DialogResult::kOk : DialogResult::kCancel;
 }
 
 INT_PTR CALLBACK Win32OptionsDialog::Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
