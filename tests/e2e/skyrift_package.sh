@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: "cpack -G DEB" gives skyrift_<version>_<arch>.deb with the layout
 # below, stripped programs, a changelog, a copyright file, and a Depends that names the package of every
-# library the programs link, and lintian reports no error. Installed (dpkg -i as root when CI=true or SKYRIFT_TEST_DPKG_INSTALL=1, else unpacked with dpkg -x
-# into a temporary root), "man korvane" and "man skyrift" work, and after korvane-xscreensaver-enable,
+# library the programs link, and lintian reports no error. Installed (dpkg -i as root when CI=true or
+# SKYRIFT_TEST_DPKG_INSTALL=1, else unpacked with dpkg -x into a temporary root), "man korvane" and
+# "man skyrift" work, and after korvane-xscreensaver-enable,
 # run once by an unprivileged user without a ~/.xscreensaver, the real daemon runs Korvane on
 # "xscreensaver-command -activate" (its log names it), over the desktop, and a key press ends it. The daemon
 # runs the package's Korvane, not one installed before; the test finds its programs as the daemon's
