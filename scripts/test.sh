@@ -70,7 +70,6 @@ step fuzz fuzz_tests
 if [ "${SKYRIFT_WINDOWS:-1}" = 1 ]; then
   # The Windows programs, cross-built with mingw-w64; their unit tests and the recorder run under Wine.
   windows_tests() {
-    ensure_packages "${WINDOWS_PACKAGES[@]}" || return 1
     build build-win -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DSKYRIFT_TESTS=ON -DSKYRIFT_BENCH=OFF ||
       return 1
     # The zip and the installer, which the release tests unpack and install.
@@ -80,8 +79,13 @@ if [ "${SKYRIFT_WINDOWS:-1}" = 1 ]; then
     # fails twice still fails the run.
     (cd build-win && ctest --output-on-failure --no-tests=error -j2 --repeat until-pass:2)
   }
-  # (A step runs in a pipeline's subshell: Wine's environment stays with the Windows step.)
-  step Windows with_wine build-win windows_tests
+  # Wine first: with_wine starts its server. (A step runs in a pipeline's subshell: Wine's environment
+  # stays with the Windows step.)
+  if ensure_packages "${WINDOWS_PACKAGES[@]}"; then
+    step Windows with_wine build-win windows_tests
+  else
+    VERDICTS+=("Windows did not get its packages") FAILED=1
+  fi
 fi
 
 if [ "${SKYRIFT_SANITIZE:-0}" = 1 ]; then
