@@ -1,6 +1,6 @@
 # The Debian package: "cpack -G DEB" in a build folder gives skyrift_<version>_<arch>.deb from the install
 # rules, installed to /usr, with the copyright file, the changelog and the
-# dependencies that dpkg-shlibdeps finds in the programs.
+# dependencies that dpkg-shlibdeps finds in the programs (without it, or without file, CPack stops).
 
 set(SKYRIFT_DEB_MAINTAINER "Norvello <skyrift@norvello.example>" CACHE STRING
     "The Debian package's maintainer (name and mail address)")
@@ -54,5 +54,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xsecurelock, man-db")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The tools that find the dependencies are checked when the package is made, not when the build is set up:
+# a build that never makes a package needs neither.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/debian/cpack_options.cmake)
 
 include(CPack)

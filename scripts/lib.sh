@@ -4,15 +4,17 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3
   libgtest-dev libgmock-dev libbenchmark-dev
   # Wayland: the client library, wayland-scanner and the protocol files (the wlr ones ship only inside
   # the Rust crate's package in Debian 12).
-  libwayland-dev wayland-protocols librust-wayland-protocols-dev)
+  libwayland-dev wayland-protocols librust-wayland-protocols-dev
+  # The Debian package ("cpack -G DEB"): file, and dpkg-shlibdeps, which finds the libraries it depends on.
+  file dpkg-dev)
 # The end-to-end tests drive the real programs on a private X server.
 TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
   # ... and on a headless sway: its background, screenshots, a virtual keyboard, its X server for X11
   # clients and the command that lets another user into that server, its idle daemon; and on a headless
   # weston (no overlay layer, no screen copy).
   sway swaybg grim wtype xwayland x11-xserver-utils swayidle weston
-  # The Debian package: built, checked, its man pages read, its enabling command run.
-  dpkg-dev lintian desktop-file-utils man-db python3)
+  # The Debian package: checked, its man pages read, its enabling command run.
+  lintian desktop-file-utils man-db python3)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
 # std::source_location over GCC 12's library).
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
@@ -42,7 +44,7 @@ ensure_packages() {
 build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
   cmake --build "$dir" -j"$(nproc)"
 }
 
@@ -51,7 +53,7 @@ build_fuzz() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DSKYRIFT_FUZZ=ON \
-    -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF -DSKYRIFT_GUI=OFF -DSKYRIFT_SANITIZE=OFF "$@" >/dev/null
+    -DSKYRIFT_TESTS=OFF -DSKYRIFT_BENCH=OFF -DSKYRIFT_GUI=OFF -DSKYRIFT_SANITIZE=OFF "$@" >/dev/null || return 1
   cmake --build "$dir" -j"$(nproc)" --target fuzz_targets
 }
 

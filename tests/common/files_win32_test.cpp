@@ -117,7 +117,9 @@ TEST(WideFromMessage, ReadsUtf8ElseTheAnsiCodePage) {
   const std::wstring ansi = WideFromMessage("caf\xE9 ok");  // a lone 0xE9 is no UTF-8
   EXPECT_EQ(ansi.substr(0, 3), L"caf");
   EXPECT_EQ(ansi.substr(ansi.size() - 3), L" ok");
-  if (::GetACP() == 1252) EXPECT_EQ(ansi, L"caf\u00e9 ok");
+  if (::GetACP() == 1252) {
+    EXPECT_EQ(ansi, L"caf\u00e9 ok");
+  }
 }
 
 TEST(OwnProgramFile, IsTheRunningProgramWhateverTheCurrentFolder) {

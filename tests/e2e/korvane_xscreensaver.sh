@@ -5,7 +5,7 @@
 # it as the unprivileged user korvtest (created when missing). Usage: korvane_xscreensaver.sh KORVANE PROBE OUT
 set -uo pipefail
 source "$(dirname "$0")/korvane_common.sh"
-korvane_test "$1" "$2" "$3" -- Xvfb xscreensaver xscreensaver-command import xwininfo xprop pgrep
+korvane_test "$1" "$2" "$3" -- Xvfb xscreensaver xscreensaver-command import xwininfo xprop ps
 
 daemon_log() {
   echo "daemon log:" >&2
@@ -60,10 +60,16 @@ KPIDS+=("$DAEMON")
 wait_for "xscreensaver-command -version >/dev/null 2>&1" 150 || { daemon_log; fail "the daemon did not start"; }
 echo "ok: the daemon runs as user $USER_ID: $(xscreensaver-command -version 2>&1 | head -n 1)"
 
+# The daemon's hacks among its descendants (found by the process, not by name: other copies may run).
+daemon_hacks() {
+  local pid
+  for pid in $(descendants "$DAEMON"); do
+    [ "$(readlink "/proc/$pid/exe")" = "$PROG" ] && echo "$pid"
+  done
+}
 xscreensaver-command -activate >/dev/null || { daemon_log; fail "xscreensaver-command -activate"; }
 hack=
-wait_for "hack=\$(pgrep -u $USER_ID -f -- '$PROG --root' | head -n 1); [ -n \"\$hack\" ]" 150 ||
-  { daemon_log; fail "the daemon did not start Korvane"; }
+wait_for 'hack=$(daemon_hacks | head -n 1); [ -n "$hack" ]' 150 || { daemon_log; fail "the daemon did not start Korvane"; }
 KPIDS+=("$hack")
 window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 echo "ok: the daemon started Korvane (pid $hack) on window $window"
@@ -83,7 +89,7 @@ echo "ok: the saver window shows the desktop ($same of $pixels pixels) with ship
 
 xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate"
 wait_for "! kill -0 $hack 2>/dev/null" 100 || { daemon_log; fail "Korvane still runs after -deactivate"; }
-left=$(pgrep -u "$USER_ID" -f -- "$PROG" || true)
+left=$(daemon_hacks)
 [ -z "$left" ] || fail "processes left behind: $left"
 grep -iE 'Korvane.*(abnormal|crash|signal|status)' "$WORK/daemon.log" && { daemon_log; fail "the daemon saw Korvane fail"; }
 echo "ok: -deactivate ended Korvane, nothing left behind"

@@ -53,6 +53,13 @@ wait_for() {
   return 1
 }
 
+# descendants PID: the process ids of every process below PID (its children, theirs, ...), one a line. A test
+# finds the programs it started this way, never by name: the machine may run other copies of them.
+descendants() {
+  ps -e -o pid=,ppid= | awk -v top="$1" '{ parent[$1] = $2 }
+    END { for (p in parent) for (q = parent[p]; q > 1; q = parent[q]) if (q == top) { print p; break } }'
+}
+
 # need_tools TOOL...: exits with 77 (skipped) when a tool the test cannot do without is not installed.
 need_tools() {
   local tool

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Skyrift's options dialog on a private X server: OK saves (clamped, or as moved), Cancel, Esc and the close
-# box leave the settings file byte for byte, a refused write is reported and ends Skyrift with an error,
-# without a display "/c:" ends with one line on standard error, nothing but a save makes the settings
-# folder, and without a home a save says that it cannot find where to save.
+# box leave the settings file byte for byte, a refused write (a read-only file, a file that is not text) is
+# reported and keeps the dialog open with the sliders as they were moved, for another OK once the file is
+# free or for Cancel, without a display "/c:" ends with one line on standard error, nothing but a save
+# makes the settings folder, and without a home a save says that it cannot find where to save.
 # Usage: skyrift_options.sh SKYRIFT PROBE SCREENSHOT_DIR (PROBE: korvane_probe, which can play the window manager)
 set -uo pipefail
 SKYRIFT=$1
@@ -64,20 +65,33 @@ expect_settings() {
   echo "ok: $2"
 }
 
-# Without a home the dialog shows 4 and 4; OK says that it cannot find where to save and writes nothing.
+# refused_save WHAT: OK on the open dialog brings an error box; once it is closed the dialog is still there,
+# with the focus back, for another OK or Cancel.
+refused_save() {
+  local box
+  xdotool key --clearmodifiers Return || fail "xdotool key Return"
+  box=$(find_window Skyrift) || fail "no error box for $1"
+  [ -n "${2:-}" ] && command -v import >/dev/null && import -window root "$SHOTS/$2"
+  xdotool windowfocus --sync "$box"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  wait_for "! xdotool search --onlyvisible --name '^Skyrift\$' >/dev/null 2>&1" 100 || fail "the error box for $1 stays"
+  kill -0 "$SKY" 2>/dev/null || fail "Skyrift ended after $1"
+  [ "$(find_window "Skyrift Options" 10)" = "$WIN" ] || fail "the dialog is gone after $1"
+  xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog again after $1"
+  sleep 0.3
+}
+
+# Without a home the dialog shows 4 and 4; OK says that it cannot find where to save and writes nothing;
+# the dialog stays until it is cancelled.
 : >"$WORK/err"
 SKYRIFT_ENV="env -u HOME -u XDG_CONFIG_HOME"
 open_dialog /c:
 SKYRIFT_ENV=
-xdotool key --clearmodifiers Return
-box=$(find_window Skyrift) || fail "no error box for a save without a home"
-xdotool windowfocus --sync "$box"
-sleep 0.3
-xdotool key --clearmodifiers Return
-wait_exit "$SKY" 150 || fail "Skyrift did not end after the error"
-[ "$EXIT_CODE" != 0 ] || fail "Skyrift ended with 0 after a save without a home"
+refused_save "a save without a home"
+close_with Escape
 grep -q "Cannot find where to save the settings" "$WORK/err" || fail "the error does not say why: $(cat "$WORK/err")"
-echo "ok: a save without a home says so and ends Skyrift with $EXIT_CODE: $(cat "$WORK/err")"
+echo "ok: a save without a home says so and keeps the dialog, which Esc then ends: $(cat "$WORK/err")"
 
 # Enter without touching the sliders: stored values out of range come back as the nearer ends.
 write_settings '[Phisics]\nShipsNumber=50\nShieldEnergy=0\n'
@@ -113,19 +127,43 @@ for how in Escape alt+c close-box; do
 done
 
 # A write the store refuses (a file that is not text is not ours to overwrite): an error box that names the
-# file, then Skyrift ends with an error and the file stays as it was.
+# file, the dialog stays with the moved sliders, and Esc then ends Skyrift with the file as it was.
 printf '[Phisics]\nShipsNumber=9\0\n' >"$SETTINGS"
 cp "$SETTINGS" "$WORK/before"
 : >"$WORK/err"
 open_dialog /c:
-xdotool key --clearmodifiers Return
-box=$(find_window Skyrift) || fail "no error box for a refused write"
-command -v import >/dev/null && import -window root "$SHOTS/skyrift-options-error.png"
-xdotool windowfocus --sync "$box"
-sleep 0.3
-xdotool key --clearmodifiers Return
-wait_exit "$SKY" 150 || fail "Skyrift did not end after the error"
-[ "$EXIT_CODE" != 0 ] || fail "Skyrift ended with 0 after a refused write"
-cmp -s "$SETTINGS" "$WORK/before" || fail "the refused write changed the settings file"
+xdotool key --delay 60 Left Tab Right || fail "cannot move the sliders"
+refused_save "a file that is not text" skyrift-options-error.png
+close_with Escape
+cmp -s "$SETTINGS" "$WORK/before" || fail "the refused write or the cancel changed the settings file"
 grep -qF "$SETTINGS" "$WORK/err" || fail "the error does not name the file: $(cat "$WORK/err")"
-echo "ok: a refused write is reported and ends Skyrift with $EXIT_CODE: $(cat "$WORK/err")"
+echo "ok: a refused write is reported, the dialog stays, and Esc leaves the file as it was: $(cat "$WORK/err")"
+
+# A read-only file (and folder): the error box, and the dialog stays with the sliders as moved; with the
+# file writable again, OK saves those positions. Root may write anything, so as root Skyrift runs as nobody.
+write_settings '[Phisics]\nShipsNumber=12\nShieldEnergy=5\n'
+SKYRIFT_ENV=
+BUILT_SKYRIFT=$SKYRIFT
+if [ "$(id -u)" = 0 ]; then
+  need_tools setpriv
+  # The program and the leak suppressions where nobody may read them (the build tree may be root's alone).
+  mkdir -p "$WORK/prog"
+  cp "$SKYRIFT" "$here/skyrift_lsan.supp" "$WORK/prog/" || fail "cannot copy Skyrift"
+  chmod -R a+rX "$WORK" && chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$HOME"
+  SKYRIFT=$WORK/prog/$(basename "$SKYRIFT")
+  SKYRIFT_ENV="setpriv --reuid=nobody --regid=nogroup --clear-groups -- env
+    LSAN_OPTIONS=${LSAN_OPTIONS//$here\/skyrift_lsan.supp/$WORK/prog/skyrift_lsan.supp}"
+fi
+chmod a-w "$SETTINGS" "$(dirname "$SETTINGS")"
+cp "$SETTINGS" "$WORK/before"
+: >"$WORK/err"
+open_dialog /c:
+xdotool key --delay 60 Right Right Right Tab Left Left || fail "cannot move the sliders"
+refused_save "a read-only file"
+cmp -s "$SETTINGS" "$WORK/before" || fail "the refused write changed the read-only file"
+grep -qF "$SETTINGS" "$WORK/err" || fail "the error does not name the file: $(cat "$WORK/err")"
+chmod u+w "$SETTINGS" "$(dirname "$SETTINGS")"
+close_with Return
+SKYRIFT_ENV= SKYRIFT=$BUILT_SKYRIFT
+expect_settings '[Phisics]\nShipsNumber=15\nShieldEnergy=3\n' \
+  "a read-only file is reported, the dialog keeps the moved sliders, and OK saves them once the file is writable"

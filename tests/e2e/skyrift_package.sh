@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: "cpack -G DEB" gives skyrift_<version>_<arch>.deb with the layout
-# below, stripped programs, a changelog, a copyright file and found dependencies, and lintian reports no
-# error. Installed (dpkg -i as root when CI=true or SKYRIFT_TEST_DPKG_INSTALL=1, else unpacked with dpkg -x
-# into a temporary root), "man korvane" and "man skyrift" work, and after korvane-xscreensaver-enable,
+# below, stripped programs, a changelog, a copyright file, and a Depends that names the package of every
+# library the programs link, and lintian reports no error. Installed (dpkg -i as root when CI=true or
+# SKYRIFT_TEST_DPKG_INSTALL=1, else unpacked with dpkg -x into a temporary root), "man korvane" and
+# "man skyrift" work, and after korvane-xscreensaver-enable,
 # run once by an unprivileged user without a ~/.xscreensaver, the real daemon runs Korvane on
-# "xscreensaver-command -activate" (its log names it), over the desktop, and a key press ends it.
+# "xscreensaver-command -activate" (its log names it), over the desktop, and a key press ends it. The daemon
+# runs the package's Korvane, not one installed before; the test finds its programs as the daemon's
+# descendants, never by name: the machine may run other copies of the saver.
 # Usage: skyrift_package.sh BUILD_DIR PROBE OUT
 set -uo pipefail
 BUILD=$(realpath "$1") PROBE=$2 OUT=$3
 KORVANE=$BUILD/bin/Skyrift/Korvane
 here=$(dirname "$0")
 source "$here/korvane_common.sh"
-need_tools cpack dpkg-deb dpkg-shlibdeps readelf python3 man Xvfb xscreensaver xscreensaver-command xdotool import pgrep
+need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-query ldd readelf python3 man Xvfb xscreensaver xscreensaver-command xdotool import ps
 korvane_setup
 # What this test changed on the system goes again when it ends.
 remove_package= created_user=
@@ -69,10 +72,27 @@ for lib in libc6 libx11-6 libxext6 libgtk-3-0 libstdc++6 python3; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 5 ] || fail "no long description: $(dpkg-deb -f "$deb" Description)"
-echo "ok: Depends found from the programs: $depends"
 
 root=$WORK/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
+# Every library that a program of the package names (NEEDED) belongs to a package that Depends names: the
+# package cannot install where its programs would not start.
+libraries=0
+for program in usr/libexec/skyrift/skyrift usr/libexec/skyrift/Skyrift/Korvane; do
+  ldd "$root/$program" >"$WORK/ldd" 2>&1 || fail "ldd $program: $(cat "$WORK/ldd")"
+  for soname in $(readelf -d -W "$root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    # The file the loader takes, then the package that installed it (by the name it was installed under).
+    file=$(awk -v name="$soname" '$1 == name && $2 == "=>" { print $3; exit }' "$WORK/ldd")
+    [ -f "$file" ] || fail "$program needs $soname, which the loader does not find here"
+    owner=$(dpkg -S "$file" 2>/dev/null || dpkg -S "$(realpath "$file")" 2>/dev/null) ||
+      fail "no package installed $file ($soname, needed by $program)"
+    owner=${owner%%:*}
+    grep -qxF "$owner" <<<"$depends_names" || fail "$program needs $soname from $owner, which Depends lacks: $depends"
+    libraries=$((libraries + 1))
+  done
+done
+[ "$libraries" -ge 5 ] || fail "only $libraries libraries found in the programs"
+echo "ok: Depends names the package of each of the $libraries libraries the programs need: $depends"
 for program in usr/libexec/skyrift/skyrift usr/libexec/skyrift/Skyrift/Korvane; do
   sections=$(readelf -S -W "$root/$program" | grep -oE '\.(symtab|debug_[a-z]+)' | sort -u | tr '\n' ' ')
   [ -z "$sections" ] || fail "$program is not stripped: $sections"
@@ -165,13 +185,20 @@ else
   USER_ID=$(id -u)
   as_user() { "$@"; }
 fi
-# Unpacked, the hack's folder goes on the daemon's path, as the daemon's own folder of hacks is.
-hack_path=${prefix:+$prefix/usr/libexec/xscreensaver:}$PATH
-user_env=(env HOME="$DHOME" XDG_CONFIG_HOME="$DHOME/.config" DISPLAY="$DISPLAY" PATH="$hack_path")
+user_env=(env HOME="$DHOME" XDG_CONFIG_HOME="$DHOME/.config" DISPLAY="$DISPLAY")
 
 as_user "${user_env[@]}" "$prefix/usr/bin/korvane-xscreensaver-enable" >"$WORK/enable.out" 2>&1 ||
   fail "korvane-xscreensaver-enable: $(cat "$WORK/enable.out")"
 [ -f "$DHOME/.xscreensaver" ] || fail "korvane-xscreensaver-enable made no ~/.xscreensaver"
+grep -qE '^[[:space:]]*(programs:)?[[:space:]]*korvane --root' "$DHOME/.xscreensaver" ||
+  fail "no 'korvane --root' in the ~/.xscreensaver made: $(cat "$DHOME/.xscreensaver")"
+if [ -n "$prefix" ]; then
+  # The daemon puts its own folder of hacks first on the hack's path, where an installed package's korvane
+  # would stand in for the unpacked one: unpacked, the hack is named by its path.
+  sed -i "s|^\([[:space:]]*\)korvane --root|\1$prefix/usr/libexec/xscreensaver/korvane --root|" "$DHOME/.xscreensaver"
+  grep -qF "$prefix/usr/libexec/xscreensaver/korvane --root" "$DHOME/.xscreensaver" ||
+    fail "cannot name the unpacked hack in ~/.xscreensaver: $(cat "$DHOME/.xscreensaver")"
+fi
 echo "ok: korvane-xscreensaver-enable: $(head -n 1 "$WORK/enable.out")"
 
 daemon_log() {
@@ -184,10 +211,16 @@ KPIDS+=("$DAEMON")
 wait_for "xscreensaver-command -version >/dev/null 2>&1" 150 || { daemon_log; fail "the daemon did not start"; }
 echo "ok: the daemon runs as user $USER_ID"
 
+# The daemon's hacks among its descendants: korvane started as "[PATH/]korvane --root".
+daemon_hacks() {
+  local pid
+  for pid in $(descendants "$DAEMON"); do
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qE '^([^ ]*/)?korvane --root' && echo "$pid"
+  done
+}
 xscreensaver-command -activate >/dev/null || { daemon_log; fail "xscreensaver-command -activate"; }
 hack=
-wait_for "hack=\$(pgrep -u $USER_ID -f -- '^korvane --root' | head -n 1); [ -n \"\$hack\" ]" 150 ||
-  { daemon_log; fail "the daemon did not start korvane"; }
+wait_for 'hack=$(daemon_hacks | head -n 1); [ -n "$hack" ]' 150 || { daemon_log; fail "the daemon did not start korvane"; }
 KPIDS+=("$hack")
 expected_exe=$(readlink -f "$prefix/usr/libexec/skyrift/Skyrift/Korvane")
 [ "$(readlink "/proc/$hack/exe")" = "$expected_exe" ] || fail "the daemon ran $(readlink "/proc/$hack/exe"), not $expected_exe"
@@ -208,7 +241,7 @@ echo "ok: the installed korvane shows the desktop ($same of $pixels pixels) with
 
 xdotool key space || fail "xdotool key"
 wait_for "! kill -0 $hack 2>/dev/null" 100 || { daemon_log; fail "korvane still runs after a key press"; }
-left=$(pgrep -u "$USER_ID" -f -- 'korvane --root' || true)
+left=$(daemon_hacks)
 [ -z "$left" ] || fail "processes left behind: $left"
 echo "ok: a key press ended korvane"
 

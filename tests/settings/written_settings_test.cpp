@@ -34,10 +34,15 @@ std::string N(int64_t value) {
 }
 
 // With a comma between groups of three digits, as the prose writes large numbers.
+// Written forward, digit by digit: GCC 12 warns (-Wrestrict) of an insert into the digits that cannot overlap.
 std::string Grouped(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int64_t i = static_cast<int64_t>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  return (value < 0 ? "-" : "") + digits;
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string grouped = value < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 // Prose that gives both defaults as one number holds only while they are equal.

@@ -175,6 +175,23 @@ TEST_F(StoredOptionsTest, ARefusedWriteNamesTheFileAndLeavesItIntact) {
   EXPECT_EQ(Read(), text);
 }
 
+TEST_F(StoredOptionsTest, AfterARefusedWriteTheSameFormSavesItsPositionsOnceTheFileIsText) {
+  // The dialog stays open after a refusal: the next OK must write what the sliders still hold, from the
+  // file as it is then, not as it was when the store was opened.
+  Write(std::string("[Phisics]\nShipsNumber=9\0\n", 25));
+  SettingsStore store(app_data_);
+  StoredSettings settings(store);
+  OptionsForm form(settings);
+  form.SetShipsPosition(13);
+  form.SetShieldPosition(7);
+  EXPECT_THROW(form.Close(DialogResult::kOk), IniFileError);
+  EXPECT_EQ(form.ShipsPosition(), 13);
+  EXPECT_EQ(form.ShieldPosition(), 7);
+  Write("; mine\n[Phisics]\nShipsNumber=9\n");
+  EXPECT_EQ(form.Close(DialogResult::kOk), DialogResult::kOk);
+  EXPECT_EQ(Read(), "; mine\n[Phisics]\nShipsNumber=13\nShieldEnergy=7\n");
+}
+
 TEST_F(StoredOptionsTest, ASaveThatWouldOverfillTheFileWritesNeitherValue) {
   // A comment fills the file so that the ships key still fits and the shield key would not.
   const std::string head = "[Phisics]\nShipsNumber=9\n;";

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <initializer_list>
 
 namespace norvello {
@@ -110,18 +112,28 @@ DialogResult OptionsDialog::Run() {
   gtk_widget_show_all(dialog);
   gtk_widget_grab_focus(ships_slider);
 
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  form_.SetShipsPosition(Position(ships_slider));
-  form_.SetShieldPosition(Position(shield_slider));
+  // A write the store refuses is reported over the dialog, which stays with the sliders as they are: the
+  // user may try again (after freeing the file) or cancel.
+  DialogResult result = DialogResult::kCancel;
+  while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+    form_.SetShipsPosition(Position(ships_slider));
+    form_.SetShieldPosition(Position(shield_slider));
+    try {
+      result = form_.Close(DialogResult::kOk);
+      break;
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "skyrift: %s\n", error.what());
+      ShowErrorMessage("The settings could not be saved.", error.what(), GTK_WINDOW(dialog));
+    }
+  }
   gtk_widget_destroy(dialog);
-  // The window leaves the screen before anything else happens (a report of a refused write, the end).
+  // The window leaves the screen before anything else happens (the end of the program).
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-
-  return form_.Close(response == GTK_RESPONSE_OK ? DialogResult::kOk : DialogResult::kCancel);
+  return result;
 }
 
-void ShowErrorMessage(const std::string& summary, const std::string& details) {
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+void ShowErrorMessage(const std::string& summary, const std::string& details, GtkWindow* parent) {
+  GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
                                           summary.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", details.c_str());
   gtk_window_set_title(GTK_WINDOW(box), "Skyrift");

@@ -1,6 +1,8 @@
 // Skyrift's options dialog on GTK 3: two sliders for the number of ships and the starting shield energy.
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "skyrift/options_form.h"
@@ -13,7 +15,8 @@ class OptionsDialog {
   explicit OptionsDialog(SettingsAccess& settings) : form_(settings) {}
 
   // Shows the dialog modally (GTK must be initialised) and returns how it was closed; with OK the slider
-  // positions are saved before it returns. A refused write passes to the caller.
+  // positions are saved before it returns. A write the store refuses is reported (a message box, one line
+  // on standard error) and keeps the dialog open, for another OK or Cancel.
   DialogResult Run();
 
   const OptionsForm& Form() const { return form_; }
@@ -23,7 +26,7 @@ class OptionsDialog {
 };
 
 // The error report: a modal message box with the program's title, a one-line summary and the error's own
-// message below it (GTK must be initialised).
-void ShowErrorMessage(const std::string& summary, const std::string& details);
+// message below it, over `parent` where there is one (GTK must be initialised).
+void ShowErrorMessage(const std::string& summary, const std::string& details, GtkWindow* parent = nullptr);
 
 }  // namespace norvello

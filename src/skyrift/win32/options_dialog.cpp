@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <exception>
 #include <stdexcept>
 
 #include "common/win32/text.h"
@@ -40,7 +41,8 @@ DialogResult Win32OptionsDialog::Run(HWND owner) {
       DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(SKYRIFT_OPTIONS_DIALOG), owner,
                       &Win32OptionsDialog::Procedure, reinterpret_cast<LPARAM>(this));
   if (result == -1) throw std::runtime_error("cannot show the options dialog");
-  return form_.Close(result == IDOK ? DialogResult::kOk : DialogResult::kCancel);
+  // With OK the positions were saved before the dialog ended.
+  return result == IDOK ? DialogResult::kOk : DialogResult::kCancel;
 }
 
 INT_PTR CALLBACK Win32OptionsDialog::Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -73,6 +75,13 @@ INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPA
         case IDOK:  // the OK button, or Enter
           form_.SetShipsPosition(SliderPosition(dialog, SKYRIFT_SHIPS_SLIDER));
           form_.SetShieldPosition(SliderPosition(dialog, SKYRIFT_SHIELD_SLIDER));
+          try {
+            form_.Close(DialogResult::kOk);
+          } catch (const std::exception& error) {
+            // The dialog stays with the sliders as they are: the user may try again or cancel.
+            ShowErrorMessage(dialog, "The settings could not be saved.", error.what());
+            return TRUE;
+          }
           EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:  // the Cancel button, Esc, or the close box

@@ -16,7 +16,8 @@ class Win32OptionsDialog {
   explicit Win32OptionsDialog(SettingsAccess& settings) : form_(settings) {}
 
   // Shows the dialog modally over `owner` (null: no owner) and returns how it was closed; with OK the
-  // slider positions are saved before it returns. A refused write passes to the caller.
+  // slider positions are saved before it returns. A write the store refuses is shown in a message box over
+  // the dialog, which stays open for another OK or Cancel.
   DialogResult Run(HWND owner);
 
   const OptionsForm& Form() const { return form_; }
