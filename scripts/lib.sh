@@ -13,6 +13,9 @@ TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
   # clients and the command that lets another user into that server, its idle daemon; and on a headless
   # weston (no overlay layer, no screen copy).
   sway swaybg grim wtype xwayland x11-xserver-utils swayidle weston
+  # ... among what a session also runs: screen lockers, X11's idle hook with a stand-in login manager on a
+  # private system bus, and a nested X server that RandR can resize and turn.
+  i3lock swaylock xss-lock dbus-daemon python3-gi xserver-xephyr
   # The Debian package: checked, its man pages read, its enabling command run.
   lintian desktop-file-utils man-db python3)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
