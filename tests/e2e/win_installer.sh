@@ -41,7 +41,21 @@ uninstall_silently() {
     fail "the uninstaller ended with $?"
   wait_for '[ ! -e "$SYS/Skyrift" ] && [ -z "$(reg_value "$UNINSTALL_KEY" DisplayName)" ]' 300 ||
     fail "the uninstaller did not finish: $(ls "$SYS/Skyrift" 2>&1 | tr '\n' ' ')"
-  sleep 1
+  wait_for "! win_process_runs '\\\\~nsu[^\\\\]*\\.tmp\\\\'" 100 || fail "the uninstaller's copy did not end"
+}
+
+# start_installed_show NAME: the installed saver, as Windows runs it, until Korvane's window shows.
+start_installed_show() {
+  BIN=$SYS SCR='C:\windows\system32\Skyrift.scr' start_skyrift /s
+  korvane_x_window 300 >/dev/null || fail "$1: Korvane's window did not appear"
+  win_process_runs 'Korvane\.exe' || fail "$1: no Korvane.exe runs"
+}
+
+# show_ended NAME: the show that ran during an installer's work ended, and the screen is given back.
+show_ended() {
+  wait_gone "$SPID" 100 || fail "$1: Skyrift still runs"
+  wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "$1: Korvane still runs"
+  expect_screen_back "$1"
 }
 
 install_silently
@@ -81,10 +95,22 @@ BIN=$SYS SCR='C:\windows\system32\Skyrift.scr' start_skyrift /s
 expect_show win_installed
 end_show_with_key win_installed
 
-# The user's settings stay; the selection goes with the saver it names.
+# An upgrade over a running show: the installed programs, made to differ from the installer's (a byte more
+# at their end, which Windows ignores), run; the silent install ends them and leaves its own in their place.
+sha256sum "$SYS/Skyrift.scr" "$SYS/Skyrift/Korvane.exe" >"$WORK/installed.sums"
+for file in "$SYS/Skyrift.scr" "$SYS/Skyrift/Korvane.exe"; do printf 'x' >>"$file"; done
+start_installed_show upgrade
+install_silently
+sha256sum --quiet -c "$WORK/installed.sums" || fail "the upgrade left the running programs in place"
+show_ended upgrade
+echo "ok: a silent upgrade over a running show ended it and left the installer's programs"
+
+# The user's settings stay; the selection goes with the saver it names; a running show ends first.
 mkdir -p "$(dirname "$SETTINGS")"
 printf '[Phisics]\r\nShipsNumber=7\r\nShieldEnergy=3\r\n' >"$SETTINGS"
+start_installed_show uninstall
 uninstall_silently
+show_ended uninstall
 kept=$(realpath "$(dirname "$SETTINGS")")
 left=$(find "$WINEPREFIX/drive_c" -iname '*skyrift*' ! -path "$kept" ! -path "$kept/*" | head)
 [ -z "$left" ] || fail "left behind: $left"
