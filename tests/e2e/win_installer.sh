@@ -35,13 +35,18 @@ install_silently() {
   wait_for '[ -n "$(reg_value "$UNINSTALL_KEY" EstimatedSize)" ]' 300 || fail "the installer wrote no uninstall entry"
 }
 
-# NSIS's uninstaller copies itself away and runs from there: done when its folder is gone.
+# The uninstall entry's QuietUninstallString, run as a tool that removes programs runs it: once it returns,
+# the removal is done, and no temporary folder of the uninstaller's is left.
 uninstall_silently() {
-  wine 'C:\windows\system32\Skyrift\Uninstall.exe' /S >"$WORK/uninstall.log" 2>&1 ||
-    fail "the uninstaller ended with $?"
-  wait_for '[ ! -e "$SYS/Skyrift" ] && [ -z "$(reg_value "$UNINSTALL_KEY" DisplayName)" ]' 300 ||
-    fail "the uninstaller did not finish: $(ls "$SYS/Skyrift" 2>&1 | tr '\n' ' ')"
-  wait_for "! win_process_runs '\\\\~nsu[^\\\\]*\\.tmp\\\\'" 100 || fail "the uninstaller's copy did not end"
+  # A line of a command script runs as the command line it is, quotes and all.
+  printf '@%s\r\n' "$(reg_value "$UNINSTALL_KEY" QuietUninstallString)" >"$WORK/uninstall.cmd"
+  wine cmd /c "$(win_path "$WORK/uninstall.cmd")" >"$WORK/uninstall.log" 2>&1 ||
+    fail "the uninstall command ended with $?: $(cat "$WORK/uninstall.log")"
+  [ ! -e "$SYS/Skyrift" ] && [ -z "$(reg_value "$UNINSTALL_KEY" DisplayName)" ] ||
+    fail "the uninstaller returned before it was done: $(ls "$SYS/Skyrift" 2>&1 | tr '\n' ' ')"
+  local left
+  left=$(find "$WINEPREFIX/drive_c" -iname '~nsu*.tmp')
+  [ -z "$left" ] || fail "the uninstaller left temporary folders: $left"
 }
 
 # start_installed_show NAME: the installed saver, as Windows runs it, until Korvane's window shows.
@@ -78,7 +83,7 @@ DisplayVersion|[0-9]*.[0-9]*
 Publisher|Norvello
 DisplayIcon|c:\\windows\\system32\\skyrift.scr*
 UninstallString|"c:\\windows\\system32\\skyrift\\uninstall.exe"
-QuietUninstallString|"c:\\windows\\system32\\skyrift\\uninstall.exe" /S
+QuietUninstallString|"c:\\windows\\system32\\cmd.exe" /c start "" /wait "c:\\windows\\system32\\skyrift\\uninstall.exe" /S _?=c:\\windows\\system32\\skyrift \&\& *
 TABLE
 size=$(reg_value "$UNINSTALL_KEY" EstimatedSize)
 [ $((size)) -ge 500 ] || fail "EstimatedSize is $size KiB"
