@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a Wine prefix of its own made afresh: "/S" installs silently into the
 # system folder, selects Skyrift for the user, adds "Skyrift Options" to the Start menu and the entry of
-# Apps & Features; the installed Skyrift.scr /s shows the show; the silent uninstall leaves nothing of
-# ours but the user's settings, and deselects the saver only while it is still ours.
+# Apps & Features; the installed Skyrift.scr /s shows the show; a silent upgrade over a running show ends it
+# and leaves its own programs; the silent uninstall (the entry's own command) is done when it returns, ends
+# a running show and leaves nothing of ours but the user's settings; the first install alone selects the
+# saver, and the uninstall deselects it only while it is still ours.
 # Usage: win_installer.sh WINE BIN PROBE OUT WINEPREFIX INSTALLER
 set -uo pipefail
 WINE=$1 BIN=$2 PROBE=$3 OUT=$4 INSTALLER=$6
@@ -126,10 +128,26 @@ wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && fail "the uninstall entry is 
 grep -q '^ShipsNumber=7' "$SETTINGS" || fail "the settings file is gone or changed"
 echo "ok: uninstalled: no file, shortcut or entry of ours left, the saver deselected, the settings kept"
 
-# Another saver chosen after the install stays chosen.
+# A choice made after the install, of no saver or of another, stays through a reinstall (the first
+# install alone selects Skyrift), and another saver through the uninstall.
 install_silently
-wine reg add "$DESKTOP_KEY" /v SCRNSAVE.EXE /t REG_SZ /d 'C:\windows\system32\Other.scr' /f >/dev/null 2>&1 ||
-  fail "cannot choose another saver"
+while IFS='|' read -r chosen active; do
+  if [ -n "$chosen" ]; then
+    wine reg add "$DESKTOP_KEY" /v SCRNSAVE.EXE /t REG_SZ /d "$chosen" /f >/dev/null 2>&1
+  else
+    wine reg delete "$DESKTOP_KEY" /v SCRNSAVE.EXE /f >/dev/null 2>&1
+  fi || fail "cannot choose \"$chosen\""
+  wine reg add "$DESKTOP_KEY" /v ScreenSaveActive /t REG_SZ /d "$active" /f >/dev/null 2>&1 ||
+    fail "cannot set ScreenSaveActive"
+  install_silently
+  [ "$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)" = "$chosen" ] &&
+    [ "$(reg_value "$DESKTOP_KEY" ScreenSaveActive)" = "$active" ] ||
+    fail "the reinstall changed the choice \"$chosen\" ($active) to \"$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)\" ($(reg_value "$DESKTOP_KEY" ScreenSaveActive))"
+  echo "ok: the reinstall kept the choice \"$chosen\" ($active)"
+done <<'TABLE'
+|0
+C:\windows\system32\Other.scr|1
+TABLE
 uninstall_silently
 [ "$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)" = 'C:\windows\system32\Other.scr' ] ||
   fail "the uninstaller deselected another saver: SCRNSAVE.EXE is \"$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)\""
