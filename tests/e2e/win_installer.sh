@@ -133,12 +133,12 @@ echo "ok: uninstalled: no file, shortcut or entry of ours left, the saver desele
 install_silently
 while IFS='|' read -r chosen active; do
   if [ -n "$chosen" ]; then
-    wine reg add "$DESKTOP_KEY" /v SCRNSAVE.EXE /t REG_SZ /d "$chosen" /f >/dev/null 2>&1
+    wine reg add "$DESKTOP_KEY" /v SCRNSAVE.EXE /t REG_SZ /d "$chosen" /f >"$WORK/reg.log" 2>&1
   else
-    wine reg delete "$DESKTOP_KEY" /v SCRNSAVE.EXE /f >/dev/null 2>&1
-  fi || fail "cannot choose \"$chosen\""
-  wine reg add "$DESKTOP_KEY" /v ScreenSaveActive /t REG_SZ /d "$active" /f >/dev/null 2>&1 ||
-    fail "cannot set ScreenSaveActive"
+    wine reg delete "$DESKTOP_KEY" /v SCRNSAVE.EXE /f >"$WORK/reg.log" 2>&1
+  fi || fail "cannot choose \"$chosen\": $(cat "$WORK/reg.log")"
+  wine reg add "$DESKTOP_KEY" /v ScreenSaveActive /t REG_SZ /d "$active" /f >"$WORK/reg.log" 2>&1 ||
+    fail "cannot set ScreenSaveActive ($?): $(cat "$WORK/reg.log")"
   install_silently
   [ "$(reg_value "$DESKTOP_KEY" SCRNSAVE.EXE)" = "$chosen" ] &&
     [ "$(reg_value "$DESKTOP_KEY" ScreenSaveActive)" = "$active" ] ||
