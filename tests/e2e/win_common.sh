@@ -129,18 +129,13 @@ desktop_untouched() { [ "$lightened" = 0 ] && [ "$white" = "$white_expected" ] &
 # colours kept, pure white lightened, ships drawn, no cursor) and the ships move; the screenshots are
 # $OUT/NAME_*.png.
 expect_show() {
-  local name=$1 win ok= attempt motion
+  local name=$1 win motion
   win=$(korvane_x_window 300) || fail "Korvane's window did not appear"
   win_process_runs 'Korvane\.exe' || fail "no Korvane.exe runs"
   echo "ok: Korvane's window appeared ($win): $(xwininfo -id "$win" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
-  for attempt in $(seq 20); do
-    sleep 1
-    import -window root "$OUT/${name}_1s.png" || fail "import"
-    compare_shot "$OUT/${name}_1s.png" desktop
-    [ "$differ" -ge 300 ] && [ "$lightened" -gt 0 ] && { ok=1; break; }
-  done
-  [ -n "$ok" ] || fail "no ships over the lightened desktop after $attempt screenshots (differ=$differ lightened=$lightened)"
-  echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ differ"
+  wait_for "show_drawn $name" 200 ||
+    fail "no ships over the lightened desktop within 20 s (differ=$differ lightened=$lightened)"
+  echo "ok: the show is drawn: $same of $pixels pixels show the desktop, $differ differ"
   [ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
   [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
     fail "only $lightened of $white_expected pure white pixels became 0xE0E0E0"
