@@ -7,6 +7,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <clocale>
@@ -62,13 +63,14 @@ HWND OwnerWindow(const std::vector<std::string>& arguments) {
 // How long Korvane has to end by itself after a close request before it is ended by force.
 constexpr std::chrono::milliseconds kCloseGrace{4000};
 
-// The process start, for the close request's handlers, which have no other way to it.
-CreateProcessStarter* g_starter = nullptr;
+// The process start, for the close request's handlers, which have no other way to it; the console's
+// handler runs on a thread of its own.
+std::atomic<CreateProcessStarter*> g_starter{nullptr};
 
 LRESULT CALLBACK CloseRequestProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CLOSE || (message == WM_ENDSESSION && wparam != 0)) {
     // Skyrift then ends as it always does, when it sees Korvane's end.
-    if (g_starter != nullptr) g_starter->EndStarted(kCloseGrace);
+    if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -90,7 +92,7 @@ HWND MakeCloseRequestWindow() {
 // The console's close, Ctrl+C, the end of the session: the process ends once this returns, so Korvane ends
 // first.
 BOOL WINAPI OnConsoleControl(DWORD) {
-  if (g_starter != nullptr) g_starter->EndStarted(kCloseGrace);
+  if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
   return FALSE;
 }
 
@@ -119,7 +121,7 @@ void HandlePendingMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      if (g_starter != nullptr) g_starter->EndStarted(kCloseGrace);
+      if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
       continue;
     }
     TranslateMessage(&msg);
