@@ -22,6 +22,11 @@ win_setup() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   start_xvfb 1024x768x24 || fail "no X server"
   trap win_cleanup EXIT
+  # A program of Korvane's name outside Wine, as the machine may run one: the test must not take it for its
+  # own. (Started without the prefix, as a program of someone else's would be.)
+  cp /bin/sleep "$WORK/Korvane.exe" || fail "cannot copy sleep"
+  env -u WINEPREFIX "$WORK/Korvane.exe" 3600 &
+  WPIDS+=($!)
   # Wine's server leaves its socket folder under TMPDIR behind: this one goes with the test's folder.
   export TMPDIR=$WORK/tmp
   mkdir -p "$TMPDIR"
@@ -70,8 +75,18 @@ start_skyrift() {
   WPIDS+=("$SPID")
 }
 
-# Whether a Windows program of this file name runs (its whole command line read, however long).
-win_process_runs() { pgrep -fi "$1" >/dev/null; }
+# win_pids PATTERN: the process ids of this test's Wine prefix whose command line has an argument that
+# matches the pattern (extended, any case). Wine hands the prefix down to every program it starts, so
+# another prefix's programs and programs of the same name outside Wine are not counted.
+win_pids() {
+  local environ
+  for environ in $(grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null); do
+    grep -qziE "$1" "${environ%/environ}/cmdline" 2>/dev/null && basename "${environ%/environ}"
+  done
+}
+
+# Whether a Windows program of this file name runs in this test's prefix.
+win_process_runs() { [ -n "$(win_pids "$1")" ]; }
 
 # The X window of Korvane's own window once it shows (empty after TENTHS).
 korvane_x_window() {
@@ -114,18 +129,13 @@ desktop_untouched() { [ "$lightened" = 0 ] && [ "$white" = "$white_expected" ] &
 # colours kept, pure white lightened, ships drawn, no cursor) and the ships move; the screenshots are
 # $OUT/NAME_*.png.
 expect_show() {
-  local name=$1 win ok= attempt motion
+  local name=$1 win motion
   win=$(korvane_x_window 300) || fail "Korvane's window did not appear"
   win_process_runs 'Korvane\.exe' || fail "no Korvane.exe runs"
   echo "ok: Korvane's window appeared ($win): $(xwininfo -id "$win" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
-  for attempt in $(seq 20); do
-    sleep 1
-    import -window root "$OUT/${name}_1s.png" || fail "import"
-    compare_shot "$OUT/${name}_1s.png" desktop
-    [ "$differ" -ge 300 ] && [ "$lightened" -gt 0 ] && { ok=1; break; }
-  done
-  [ -n "$ok" ] || fail "no ships over the lightened desktop after $attempt screenshots (differ=$differ lightened=$lightened)"
-  echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ differ"
+  wait_for "show_drawn $name" 200 ||
+    fail "no ships over the lightened desktop within 20 s (differ=$differ lightened=$lightened)"
+  echo "ok: the show is drawn: $same of $pixels pixels show the desktop, $differ differ"
   [ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
   [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
     fail "only $lightened of $white_expected pure white pixels became 0xE0E0E0"
@@ -147,23 +157,36 @@ expect_show() {
   echo "ok: the ships move (a second apart, drawn things left $left pixels and came to $came)"
 }
 
+# show_drawn NAME: the screen shows ships over the lightened desktop ($OUT/NAME_drawn.png).
+show_drawn() {
+  import -window root "$OUT/$1_drawn.png" || return 1
+  compare_shot "$OUT/$1_drawn.png" desktop
+  [ "$differ" -ge 300 ] && [ "$lightened" -gt 0 ]
+}
+
+# screen_given_back NAME: the screen shows the desktop picture again, with its cursor ($OUT/NAME_after.png).
+screen_given_back() {
+  import -window root "$OUT/$1_after.png" || return 1
+  compare_shot "$OUT/$1_after.png" desktop
+  desktop_untouched && [ "$("$PROBE" cursor)" -gt 0 ]
+}
+
+# expect_screen_back NAME: waits for screen_given_back; without a window manager the full-screen window
+# takes about 2 s to leave the screen.
+expect_screen_back() {
+  wait_for "screen_given_back $1" 150 ||
+    fail "$1: the screen was not given back ($lightened lightened, $differ differ, cursor $("$PROBE" cursor))"
+  echo "ok: $1: the desktop shows again, with its cursor"
+}
+
 # end_show_with_key: a key ends Korvane; Skyrift, polling, ends after it with 0; the desktop shows again,
 # with its cursor ($OUT/NAME_after.png).
 end_show_with_key() {
-  local name=$1 back= attempt
+  local name=$1
   xdotool key Escape
   wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "a key did not end Korvane"
   wait_gone "$SPID" 50 || fail "Skyrift did not end after Korvane"
   [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE"
   echo "ok: a key ended Korvane, and Skyrift after it with exit code 0"
-  # Without a window manager the full-screen window takes about 2 s to leave the screen.
-  for attempt in $(seq 10); do
-    sleep 0.5
-    import -window root "$OUT/${name}_after.png" || fail "import"
-    compare_shot "$OUT/${name}_after.png" desktop
-    desktop_untouched && { back=1; break; }
-  done
-  [ -n "$back" ] || fail "the screen was not given back ($lightened lightened, $differ differ)"
-  [ "$("$PROBE" cursor)" -gt 0 ] || fail "the cursor is still hidden"
-  echo "ok: the desktop shows again, with its cursor"
+  expect_screen_back "$name"
 }

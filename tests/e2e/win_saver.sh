@@ -22,7 +22,7 @@ desktop_untouched || fail "the desktop picture does not show before the start ($
 start_skyrift /p 1234
 wait_gone "$SPID" 150 || fail "\"/p 1234\" did not end"
 [ "$EXIT_CODE" = 0 ] || fail "\"/p 1234\" ended with $EXIT_CODE"
-sleep 1.5
+# A Korvane that Skyrift had started would run now: Skyrift starts it before it could end.
 win_process_runs 'Korvane\.exe' && fail "\"/p 1234\" started Korvane"
 import -window root "$OUT/win_preview.png" || fail "import"
 compare_shot "$OUT/win_preview.png" desktop
@@ -32,6 +32,7 @@ echo "ok: \"/p 1234\" ended with 0, started nothing and left the screen as it wa
 # The saver: Korvane a second after the start, over the whole screen.
 start_skyrift /s
 expect_show win_saver
+# A few seconds more of the show, for the picture: a longer show ends on a key as well.
 sleep 4
 import -window root "$OUT/win_saver_8s.png" || fail "import"
 
@@ -42,11 +43,12 @@ end_show_with_key win
 for button in 4 6; do
   start_skyrift /s
   korvane_x_window 300 >/dev/null || fail "Korvane's window did not appear for the wheel"
-  sleep 2
+  # The show runs, and so takes input, once its ships are drawn.
+  wait_for "show_drawn win_wheel" 200 || fail "no ships drawn before the wheel turned"
   win_process_runs 'Korvane\.exe' || fail "Korvane ended before the wheel turned"
   xdotool click "$button"
   wait_for "! win_process_runs 'Korvane\\.exe'" 100 || fail "the wheel (button $button) did not end Korvane"
   wait_gone "$SPID" 50 || fail "Skyrift did not end after Korvane"
   echo "ok: the wheel (button $button) ended Korvane, and Skyrift after it"
-  sleep 2.5  # the full-screen window leaves the screen
+  expect_screen_back "win_wheel$button"
 done

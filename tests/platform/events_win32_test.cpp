@@ -42,6 +42,8 @@ TEST(PlatformWin32Events, EachMessageGivesItsEventOrNone) {
       {"a move left of the window", WM_MOUSEMOVE, 0, At(-3, 40), WindowEvent::Motion(-3, 40)},
       {"the close box", WM_CLOSE, 0, 0, WindowEvent::Close()},
       {"the window's end", WM_DESTROY, 0, 0, WindowEvent::Destroyed()},
+      // The screens changed under the window: 32 bits a pixel, 1280 x 1024.
+      {"a change of the screens", WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024), WindowEvent::Close()},
       {"a key let go", WM_KEYUP, 'A', 0, std::nullopt},
       {"a button let go", WM_LBUTTONUP, 0, At(10, 20), std::nullopt},
       {"a character", WM_CHAR, 'a', 0, std::nullopt},

@@ -5,7 +5,9 @@
 //            whether that handle reads it here
 //   release  the program ends once this file exists (at most 10 s)
 //   exit     holds the exit code to end with (else 0)
-//   report   written at the start: the working folder, the command line, the handle
+//   window   the program shows a small window while it waits; a close request to it (WM_CLOSE) ends the
+//            program as "release" does, and leaves the file "closed"
+//   report   written at the start: the working folder, the command line, the handle, whether a window shows
 #include <windows.h>
 
 #include <chrono>
@@ -26,9 +28,39 @@ std::string Utf8(const std::wstring& text) {
   return narrow;
 }
 
+bool g_close_requested = false;
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    g_close_requested = true;
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Whether the window shows: a Wine without a display makes none.
+bool ShowWindowForCloseRequests() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Procedure;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"FakeKorvane";
+  ::RegisterClassExW(&wc);
+  const HWND window = ::CreateWindowExW(0, wc.lpszClassName, L"Fake Korvane", WS_POPUP | WS_VISIBLE, 0, 0, 64,
+                                        64, nullptr, nullptr, wc.hInstance, nullptr);
+  return window != nullptr && ::IsWindowVisible(window);
+}
+
+void HandleMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
 }  // namespace
 
 int main() {
+  const bool windowed = std::filesystem::exists("window");
+  const bool shown = windowed && ShowWindowForCloseRequests();
   std::string handle_state = "none";
   std::uintptr_t value = 0;
   if (std::ifstream in("handle"); in >> value) {
@@ -50,11 +82,14 @@ int main() {
     out << "argv0=" << (argc > 0 ? Utf8(argv[0]) : std::string()) << "\n";
     out << "argv1=" << (argc > 1 ? Utf8(argv[1]) : std::string()) << "\n";
     out << "handle=" << handle_state << "\n";
+    out << "window=" << (shown ? "shown" : "none") << "\n";
   }
   ::LocalFree(argv);
-  for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release"); ++tenths) {
+  for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release") && !g_close_requested; ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (windowed) HandleMessages();
   }
+  if (g_close_requested) std::ofstream("closed").put('\n');
   int exit_code = 0;
   std::ifstream("exit") >> exit_code;
   return exit_code;

@@ -1,7 +1,5 @@
 // The real start of Korvane on Windows: a helper program stands in for it in a folder laid out like the
 // installation, under a folder name that is not ASCII.
-#include "skyrift/win32/process.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +11,7 @@
 
 #include "common/scratch.h"
 #include "skyrift/launcher.h"
+#include "skyrift/win32/process.h"
 
 namespace norvello {
 namespace {
@@ -150,6 +149,66 @@ TEST_F(HandlesTest, AProcessStillRunningIsLeftToRunAndItsHandlesClosed) {
   Release();
   EXPECT_EQ(::WaitForSingleObject(watch, 20000), WAIT_OBJECT_0);
   ::CloseHandle(watch);
+}
+
+// A process of ours to watch, that neither keeps nor ends the one of the starter.
+HANDLE Watch(const StartedProcess& process) {
+  return ::OpenProcess(SYNCHRONIZE, FALSE, dynamic_cast<const CreatedProcess&>(process).Id());
+}
+
+// The show ends with its launcher, however the launcher ends: here its process start goes away with the
+// show still running, as it does when Skyrift is killed.
+TEST_F(KorvaneFolderTest, KorvaneEndsWithTheStarterThatStartedIt) {
+  HANDLE watch = nullptr;
+  {
+    CreateProcessStarter starter;
+    auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
+    EXPECT_TRUE(starter.StartedInJob());
+    watch = Watch(*korvane);
+    ASSERT_NE(watch, nullptr);
+    EXPECT_FALSE(korvane->HasEnded());
+  }
+  // Never released: only the job ends it, long before its own 10 s are up.
+  EXPECT_EQ(::WaitForSingleObject(watch, 8000), WAIT_OBJECT_0);
+  ::CloseHandle(watch);
+}
+
+// A close request to Skyrift ends the show through EndStarted, which returns once Korvane has ended.
+class EndStartedTest : public KorvaneFolderTest {
+ protected:
+  // Starts the helper, which ends by itself only after 10 s, with 4; returns once it runs.
+  std::unique_ptr<StartedProcess> StartAndWait(CreateProcessStarter& starter) {
+    std::ofstream(root_ / "Skyrift" / "exit") << 4 << "\n";
+    auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
+    for (int i = 0; i < 1000 && ReadReport(Report()).count("window") == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return korvane;
+  }
+};
+
+// Korvane's window is asked to close (as the system's close box asks), and Korvane ends by itself.
+TEST_F(EndStartedTest, AsksKorvanesWindowToClose) {
+  std::ofstream(root_ / "Skyrift" / "window").put('\n');
+  CreateProcessStarter starter;
+  auto korvane = StartAndWait(starter);
+  // A Wine without a display shows no window; the end-to-end tests ask the real one on an X server.
+  if (ReadReport(Report())["window"] != "shown") GTEST_SKIP() << "no window can be shown here";
+  starter.EndStarted(std::chrono::milliseconds(8000));
+  EXPECT_TRUE(korvane->HasEnded());
+  EXPECT_EQ(korvane->ExitCode(), 4);
+  EXPECT_TRUE(fs::exists(root_ / "Skyrift" / "closed"));
+}
+
+// A Korvane that does not answer (here: one without a window) is ended by force once the grace is up.
+TEST_F(EndStartedTest, EndsByForceAKorvaneThatDoesNotClose) {
+  CreateProcessStarter starter;
+  auto korvane = StartAndWait(starter);
+  ASSERT_EQ(ReadReport(Report())["window"], "none");
+  starter.EndStarted(std::chrono::milliseconds(200));
+  EXPECT_TRUE(korvane->HasEnded());
+  EXPECT_EQ(korvane->ExitCode(), 1);
+  EXPECT_FALSE(fs::exists(root_ / "Skyrift" / "closed"));
+  starter.EndStarted(std::chrono::milliseconds(0));  // nothing left to end, it returns at once
 }
 
 TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedIsRefusedWithTheFileAndTheReason) {

@@ -28,7 +28,14 @@ void ReportToUser(const std::string& message) {
     std::cerr << "Korvane: " << message << std::endl;
     return;
   }
-  MessageBoxW(nullptr, WideFromUtf8(message).c_str(), L"Korvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  // The user knows the saver as Skyrift, never as Korvane; the message, a fragment on the standard error,
+  // reads as a sentence under a line that says what happened.
+  std::wstring text = WideFromUtf8(message);
+  if (!text.empty() && text.front() >= L'a' && text.front() <= L'z')
+    text.front() = text.front() - L'a' + L'A';
+  if (!text.empty() && text.back() != L'.' && text.back() != L'!' && text.back() != L'?') text += L'.';
+  text = L"The Skyrift screen saver had to stop.\n\n" + text;
+  MessageBoxW(nullptr, text.c_str(), L"Skyrift", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 int RunOnDisplay(const KorvaneOptions& options, const ShowSettings& settings) {

@@ -4,19 +4,29 @@ namespace norvello::win32 {
 
 namespace {
 
-// Every message waiting for this thread; false once the thread has been told to quit.
+// The events the window procedure has queued, one at a time, never from inside it.
+void TakeEvents(Win32SaverWindow& window, WindowClient& client) {
+  while (!window.closing()) {
+    const auto event = window.TakeEvent();
+    if (!event) break;
+    client.OnEvent(window, *event);
+  }
+}
+
+// Every message waiting for this thread; false once the thread has been told to quit. A message sent from
+// another thread or program (the system's WM_DISPLAYCHANGE) reaches the procedure inside PeekMessageW,
+// with no posted message after it, so the events are taken after every call.
 bool DispatchPending(Win32SaverWindow& window, WindowClient& client) {
   MSG msg;
-  while (!window.closing() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) return false;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    // The procedure only queues; the logic sees the events here, one at a time, never from inside it.
-    while (!window.closing()) {
-      const auto event = window.TakeEvent();
-      if (!event) break;
-      client.OnEvent(window, *event);
+  while (!window.closing()) {
+    const bool posted = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    if (posted && msg.message == WM_QUIT) return false;
+    if (posted) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
+    TakeEvents(window, client);
+    if (!posted) break;
   }
   return true;
 }

@@ -25,6 +25,10 @@ std::optional<WindowEvent> EventOf(UINT message, WPARAM wparam, LPARAM lparam) {
       return WindowEvent::Motion(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
     case WM_CLOSE:
       return WindowEvent::Close();
+    // A screen added, taken away or given another size: the window and the snapshot no longer match the
+    // screens, so the show ends rather than leave a part covered or a part bare.
+    case WM_DISPLAYCHANGE:
+      return WindowEvent::Close();
     case WM_DESTROY:
       return WindowEvent::Destroyed();
     default:

@@ -1,14 +1,19 @@
 // Skyrift.scr, the screen saver that Windows runs: "/s" or no argument starts Korvane ("/s") from the
 // folder "Skyrift" beside this file, waits for it and ends with its exit code; "/c:N" shows the options
-// dialog over window N; "/p N" (the preview) and anything else do nothing.
+// dialog over window N; "/p N" (the preview) and anything else do nothing. A close request to Skyrift
+// while the show runs (WM_CLOSE to its hidden window, as "taskkill" sends it; WM_QUIT; the console's close)
+// ends Korvane first; a Skyrift that is killed takes Korvane with it through the job of its process start.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +60,70 @@ HWND OwnerWindow(const std::vector<std::string>& arguments) {
   return IsWindow(window) ? window : nullptr;
 }
 
-// Skyrift has no window of its own; what arrives for its thread is handled while it waits.
+// How long Korvane has to end by itself after a close request before it is ended by force.
+constexpr std::chrono::milliseconds kCloseGrace{4000};
+
+// The process start, for the close request's handlers, which have no other way to it; the console's
+// handler runs on a thread of its own.
+std::atomic<CreateProcessStarter*> g_starter{nullptr};
+
+LRESULT CALLBACK CloseRequestProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE || (message == WM_ENDSESSION && wparam != 0)) {
+    // Skyrift then ends as it always does, when it sees Korvane's end.
+    if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// A window that is never shown, there to be asked to close: "taskkill" without /f and the system ask a
+// program through its top-level windows, and one without any cannot be asked at all.
+HWND MakeCloseRequestWindow() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &CloseRequestProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"SkyriftLauncher";
+  if (RegisterClassExW(&wc) == 0) return nullptr;
+  return CreateWindowExW(0, wc.lpszClassName, L"Skyrift", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+// The console's close, Ctrl+C, the end of the session: the process ends once this returns, so Korvane ends
+// first.
+BOOL WINAPI OnConsoleControl(DWORD) {
+  if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
+  return FALSE;
+}
+
+// The close request's handlers, while the process start lives.
+class CloseRequests {
+ public:
+  explicit CloseRequests(CreateProcessStarter& starter) {
+    g_starter = &starter;
+    window_ = MakeCloseRequestWindow();
+    SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+  }
+  ~CloseRequests() {
+    SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
+    if (window_ != nullptr) DestroyWindow(window_);
+    g_starter = nullptr;
+  }
+  CloseRequests(const CloseRequests&) = delete;
+  CloseRequests& operator=(const CloseRequests&) = delete;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// What arrives for Skyrift's thread is handled while it waits.
 void HandlePendingMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      if (CreateProcessStarter* starter = g_starter) starter->EndStarted(kCloseGrace);
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -73,6 +138,9 @@ int RunSkyrift() {
   StoredSettings settings(store);
   Win32OptionsDialog options_dialog(settings);
   CreateProcessStarter starter;
+  // Only the show has anything to end; the options dialog answers a close request itself.
+  std::optional<CloseRequests> close_requests;
+  if (ReadSaverCommand(arguments) == SaverCommand::kStartSaver) close_requests.emplace(starter);
 
   LauncherServices services;
   services.own_file = OwnProgramFile();

@@ -23,6 +23,7 @@ void SetUpSlider(HWND dialog, int slider_id, int value_id, SliderRange range, in
   SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
   SendMessageW(slider, TBM_SETPAGESIZE, 0, 2);
   SendMessageW(slider, TBM_SETTICFREQ, 1, 0);
+  SendMessageW(slider, TBM_SETTIPSIDE, TBTS_BOTTOM, 0);  // the value below the thumb, clear of its label
   SendMessageW(slider, TBM_SETPOS, TRUE, position);
   ShowPosition(dialog, value_id, slider);
 }
