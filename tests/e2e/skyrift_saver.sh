@@ -111,12 +111,17 @@ wait_exit "$SKY" 150 || fail "Skyrift without a home did not end after a key pre
 [ "$EXIT_CODE" = 0 ] || fail "Skyrift without a home ended with $EXIT_CODE: $(cat "$WORK/err")"
 echo "ok: without HOME and XDG_CONFIG_HOME /p 1234 and /s work"
 
+# start_show: skyrift /s in the background (SKY), until its Korvane (korvane) shows its window.
+start_show() {
+  "$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err" &
+  SKY=$!
+  wait_for 'korvane=$(pgrep -P "$SKY" | head -n 1); [ -n "$korvane" ] && [ -n "$(visible_windows)" ]' 150 ||
+    fail "Skyrift's show did not appear: $(cat "$WORK/err")"
+}
+
 # The show lives no longer than its launcher: skyrift killed outright (no chance to say anything) takes
 # Korvane with it, and the screen comes back.
-"$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err" &
-SKY=$!
-wait_for 'korvane=$(pgrep -P "$SKY" | head -n 1); [ -n "$korvane" ] && [ -n "$(visible_windows)" ]' 150 ||
-  fail "Skyrift's show did not appear: $(cat "$WORK/err")"
+start_show
 kill -KILL "$SKY"
 wait "$SKY" 2>/dev/null
 wait_for "! kill -0 $korvane 2>/dev/null" 20 || fail "Korvane still runs 2 s after its launcher was killed"
@@ -124,10 +129,7 @@ wait_for '[ -z "$(visible_windows)" ]' 20 || fail "the show's window stayed afte
 echo "ok: killing skyrift ended its Korvane and gave the screen back"
 
 # A Korvane that a signal ends is named, and Skyrift does not end with success.
-"$prefix/bin/skyrift" /s >"$WORK/out" 2>"$WORK/err" &
-SKY=$!
-wait_for 'korvane=$(pgrep -P "$SKY" | head -n 1); [ -n "$korvane" ] && [ -n "$(visible_windows)" ]' 150 ||
-  fail "Skyrift's show did not appear: $(cat "$WORK/err")"
+start_show
 kill -SEGV "$korvane"
 wait_exit "$SKY" 50 || fail "Skyrift did not end after its Korvane crashed"
 [ "$EXIT_CODE" = 139 ] || fail "after Korvane's crash Skyrift ended with $EXIT_CODE"
