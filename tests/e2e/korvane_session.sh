@@ -88,7 +88,7 @@ if command -v xss-lock >/dev/null && command -v dbus-daemon >/dev/null && /usr/b
   echo "ok: after a second without input xss-lock started skyrift /s, and the show is on the screen"
   wait_for screen_is_lock 100 || fail "the lock did not come after the show ($OUT/session_xss_lock.png)"
   cp "$WORK/shot.png" "$OUT/session_xss_lock.png"
-  wait_for "! kill -0 $KPID 2>/dev/null && ! kill -0 $SKY 2>/dev/null" 20 || fail "the show outlived the lock"
+  wait_for "process_ended $KPID && process_ended $SKY" 20 || fail "the show outlived the lock"
   LOCK=$(pgrep -P "$XSS" i3lock | head -n 1)
   [ -n "$LOCK" ] || fail "xss-lock's i3lock is not running"
   echo "ok: the lock came after the show and won: the show ended, the screen shows the lock alone"
@@ -96,13 +96,13 @@ if command -v xss-lock >/dev/null && command -v dbus-daemon >/dev/null && /usr/b
   # Unlocked (the locker ends), then the show comes again and the machine goes to sleep: the lock comes
   # at once.
   kill "$LOCK"
-  wait_for "! kill -0 $LOCK 2>/dev/null" 50 || fail "i3lock did not end"
+  wait_for "process_ended $LOCK" 50 || fail "i3lock did not end"
   xdotool mousemove 10 10 mousemove 20 20
   wait_for show_started 150 || fail "the show did not come again on idle"
   gdbus call --system --dest org.freedesktop.login1 --object-path /org/freedesktop/login1 \
     --method org.freedesktop.login1.Manager.Sleep >/dev/null || fail "the stand-in did not take Sleep"
   wait_for screen_is_lock 30 || fail "going to sleep during the show did not lock"
-  wait_for "! kill -0 $KPID 2>/dev/null" 20 || fail "the show outlived the lock before sleep"
+  wait_for "process_ended $KPID" 20 || fail "the show outlived the lock before sleep"
   cp "$WORK/shot.png" "$OUT/session_xss_sleep.png"
   echo "ok: going to sleep during the show locked the screen at once, and the show ended"
   pkill -P "$XSS" 2>/dev/null

@@ -60,6 +60,14 @@ descendants() {
     END { for (p in parent) for (q = parent[p]; q > 1; q = parent[q]) if (q == top) { print p; break } }'
 }
 
+# process_ended PID: the process has ended, collected or not: an orphan stays a zombie until a reaper that
+# may take its time collects it, and kill -0 still finds a zombie.
+process_ended() {
+  local state
+  state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ] || [ "$state" = X ]
+}
+
 # need_tools TOOL...: exits with 77 (skipped) when a tool the test cannot do without is not installed.
 need_tools() {
   local tool

@@ -64,7 +64,7 @@ xdotool windowfocus "$window" >/dev/null 2>&1
 xdotool key space || fail "xdotool key"
 wait_exit "$SKY" 150 || fail "Skyrift did not end after a key press in Korvane"
 [ "$EXIT_CODE" = 0 ] || fail "Skyrift ended with $EXIT_CODE"
-kill -0 "$korvane" 2>/dev/null && fail "Korvane still runs after Skyrift ended"
+process_ended "$korvane" || fail "Korvane still runs after Skyrift ended"
 echo "ok: a key press ended Korvane and Skyrift"
 
 # Korvane's file missing: nothing shown, the end after the pause with one line naming the file, exit code 1.
@@ -124,7 +124,7 @@ start_show() {
 start_show
 kill -KILL "$SKY"
 wait "$SKY" 2>/dev/null
-wait_for "! kill -0 $korvane 2>/dev/null" 20 || fail "Korvane still runs 2 s after its launcher was killed"
+wait_for "process_ended $korvane" 20 || fail "Korvane still runs 2 s after its launcher was killed"
 wait_for '[ -z "$(visible_windows)" ]' 20 || fail "the show's window stayed after its launcher was killed"
 echo "ok: killing skyrift ended its Korvane and gave the screen back"
 
