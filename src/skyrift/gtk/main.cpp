@@ -45,8 +45,9 @@ void ShowOptions(Toolkit& toolkit, OptionsDialog& dialog) {
   try {
     dialog.Run();
   } catch (const std::exception& error) {
-    // The user sees why the settings were not saved; the program then ends with the error.
-    ShowErrorMessage("The settings could not be saved.", error.what());
+    // A refused save is the dialog's own business; what comes here kept the dialog from the user, who
+    // sees why; the program then ends with the error.
+    ShowErrorMessage("The options could not be shown.", error.what());
     throw;
   }
 }

@@ -152,8 +152,9 @@ int RunSkyrift() {
     try {
       options_dialog.Run(owner);
     } catch (const std::exception& error) {
-      // The user sees why the settings were not saved; the program then ends with the error.
-      ShowErrorMessage(owner, "The settings could not be saved.", error.what());
+      // A refused save is the dialog's own business; what comes here kept the dialog from the user, who
+      // sees why; the program then ends with the error.
+      ShowErrorMessage(owner, "The options could not be shown.", error.what());
       throw;
     }
   };
