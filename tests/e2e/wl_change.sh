@@ -26,7 +26,16 @@ stop_sway
 
 # The desktop of the output after a change, as sway draws it: raw pixels, to compare byte for byte.
 raw_shot() { grim -t ppm -o HEADLESS-1 "$1" 2>/dev/null; }
+# The output's mode, scale and transform as sway has them now: a show is started only once the last undo
+# holds there too (a background drawn at scale 1 and at scale 2 looks the same, so the screen cannot tell).
+output_state() {
+  swaymsg -r -t get_outputs 2>/dev/null | /usr/bin/python3 -c 'import json, sys
+o = json.load(sys.stdin)[0]
+print(o["current_mode"]["width"], o["current_mode"]["height"], o["scale"], o["transform"])'
+}
 start_sway 1024x768:desktop
+unchanged=$(output_state)
+[ -n "$unchanged" ] || fail "swaymsg does not tell the output's state"
 for change in "mode --custom 1600x1000|mode --custom 1024x768" "scale 2|scale 1" "transform 90|transform normal"; do
   apply=${change%|*} undo=${change#*|}
   # What the output shows after the change with no show: the desktop Korvane must leave behind it.
@@ -34,11 +43,12 @@ for change in "mode --custom 1600x1000|mode --custom 1024x768" "scale 2|scale 1"
   wait_for 'raw_shot "$WORK/a.ppm" && sleep 0.3 && raw_shot "$WORK/expected.ppm" && cmp -s "$WORK/a.ppm" "$WORK/expected.ppm"' 50 ||
     fail "$apply: the output did not settle"
   swaymsg -q output HEADLESS-1 "$undo" || fail "swaymsg output HEADLESS-1 $undo"
-  wait_for 'desktop_shown "$WORK/before.png"' 50 || fail "$undo: the desktop did not come back"
+  wait_for 'desktop_shown "$WORK/before.png" && [ "$(output_state)" = "$unchanged" ]' 50 ||
+    fail "$undo: the desktop did not come back ($(output_state), not $unchanged)"
 
   start_show
   swaymsg -q output HEADLESS-1 "$apply" || fail "swaymsg output HEADLESS-1 $apply"
-  wait_exit "$KPID" 50 || fail "output $apply during the show did not end it"
+  wait_exit "$KPID" 50 || fail "output $apply during the show did not end it (sway has $(output_state))"
   [ "$EXIT_CODE" = 0 ] || fail "after output $apply Korvane ended with exit code $EXIT_CODE"
   wait_for 'raw_shot "$WORK/after.ppm" && cmp -s "$WORK/after.ppm" "$WORK/expected.ppm"' 50 ||
     fail "after output $apply during the show the screen does not show the desktop"
