@@ -3,7 +3,7 @@
 // where Korvane's would be:
 //   handle   holds a handle value of the test's, open on a file that holds "inherited"; the report tells
 //            whether that handle reads it here
-//   release  the program ends once this file exists (at most 10 s)
+//   release  the program ends once this file exists (at most 10 s, or as many seconds as "seconds" holds)
 //   exit     holds the exit code to end with (else 0)
 //   window   the program shows a small window while it waits; a close request to it (WM_CLOSE) ends the
 //            program as "release" does, and leaves the file "closed"
@@ -85,7 +85,10 @@ int main() {
     out << "window=" << (shown ? "shown" : "none") << "\n";
   }
   ::LocalFree(argv);
-  for (int tenths = 0; tenths < 1000 && !std::filesystem::exists("release") && !g_close_requested; ++tenths) {
+  int seconds = 10;
+  std::ifstream("seconds") >> seconds;
+  for (int tenths = 0; tenths < seconds * 100 && !std::filesystem::exists("release") && !g_close_requested;
+       ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (windowed) HandleMessages();
   }

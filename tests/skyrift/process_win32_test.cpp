@@ -176,9 +176,12 @@ TEST_F(KorvaneFolderTest, KorvaneEndsWithTheStarterThatStartedIt) {
 // A close request to Skyrift ends the show through EndStarted, which returns once Korvane has ended.
 class EndStartedTest : public KorvaneFolderTest {
  protected:
-  // Starts the helper, which ends by itself only after 10 s, with 4; returns once it runs.
+  // Starts the helper, which ends by itself only after a minute, with 4; returns once it runs. (A Wine
+  // under load has been seen to take seconds over its first look at the windows: the helper must not end
+  // by itself meanwhile.)
   std::unique_ptr<StartedProcess> StartAndWait(CreateProcessStarter& starter) {
     std::ofstream(root_ / "Skyrift" / "exit") << 4 << "\n";
+    std::ofstream(root_ / "Skyrift" / "seconds") << 60 << "\n";
     auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
     for (int i = 0; i < 1000 && ReadReport(Report()).count("window") == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
