@@ -128,11 +128,12 @@ wait_for "process_ended $korvane" 20 || fail "Korvane still runs 2 s after its l
 wait_for '[ -z "$(visible_windows)" ]' 20 || fail "the show's window stayed after its launcher was killed"
 echo "ok: killing skyrift ended its Korvane and gave the screen back"
 
-# A Korvane that a signal ends is named, and Skyrift does not end with success.
+# A Korvane that a signal ends is named, and Skyrift does not end with success. (SIGABRT: the sanitizers'
+# build catches SIGSEGV and reports it as an exit of its own.)
 start_show
-kill -SEGV "$korvane"
+kill -ABRT "$korvane"
 wait_exit "$SKY" 50 || fail "Skyrift did not end after its Korvane crashed"
-[ "$EXIT_CODE" = 139 ] || fail "after Korvane's crash Skyrift ended with $EXIT_CODE"
-grep -qx 'skyrift: Korvane ended by signal 11 (Segmentation fault)' "$WORK/err" ||
+[ "$EXIT_CODE" = 134 ] || fail "after Korvane's crash Skyrift ended with $EXIT_CODE"
+grep -qx 'skyrift: Korvane ended by signal 6 (Aborted)' "$WORK/err" ||
   fail "Skyrift did not name the crash: $(cat "$WORK/err")"
-echo "ok: a crashed Korvane is named (\"$(cat "$WORK/err")\") and Skyrift ends with 139"
+echo "ok: a crashed Korvane is named (\"$(cat "$WORK/err")\") and Skyrift ends with 134"
