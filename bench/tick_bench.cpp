@@ -12,7 +12,7 @@
 #include <string>
 
 #include "korvane/desktop_picture.h"
-#include "korvane/show.h"
+#include "show/show.h"
 
 namespace norvello {
 namespace {
@@ -99,7 +99,7 @@ BENCHMARK(BM_TickLeanScaled)
     ->Unit(benchmark::kMicrosecond);
 
 // The heaviest shows the limits allow: 500 ships asked for at every scale on the largest screen, as many
-// flying as the scale lets (MostShipsAtScale, settings/show_settings.h), where the world is smallest, the
+// flying as the scale lets (MostShipsAtScale, common/show_scale.h), where the world is smallest, the
 // ships crowd and explode all the time, and the drawn blocks are largest. The aim is about 100 ticks a second: a tick
 // well under 10 ms. Arguments: width, height, ships, scale.
 void Limits(benchmark::internal::Benchmark* b) {

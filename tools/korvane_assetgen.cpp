@@ -17,7 +17,7 @@ namespace {
 
 using norvello::Image;
 
-// The sheet's size as Korvane declares it (korvane/ship_sheet_data.h); the generated source states it
+// The sheet's size as Korvane declares it (show/ship_sheet_data.h); the generated source states it
 // again, so a mismatch fails to compile there.
 constexpr int32_t kSheetWidth = 320;
 constexpr int32_t kSheetHeight = 528;

@@ -41,7 +41,7 @@ struct Canvas {
   // Scratch of DrawExplosions at a scale above 1, kept so a tick allocates nothing: the tick's explosion
   // frames ORed together in world pixels, the tiles where that goes into the back buffer, and rectangles.
   Image ExplosionLayer;
-  TileMask ExplosionTiles;
+  ShowTiles ExplosionTiles;
   std::vector<Rect> ExplosionRects;
   std::vector<Rect> ExplosionWritten;
 

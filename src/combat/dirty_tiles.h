@@ -7,35 +7,12 @@
 #include <vector>
 
 #include "common/image.h"
+#include "common/tile_mask.h"
 
 namespace norvello {
 
-class TileMask {
- public:
-  static constexpr int32_t kTile = 16;
-
-  // Covers `area`; every tile unmarked.
-  void Reset(const Rect& area);
-  const Rect& Area() const { return area_; }
-
-  // Marks every tile that `r` touches; the parts of `r` outside the area are ignored.
-  void Mark(const Rect& r);
-  void MarkAll() { Mark(area_); }
-  void Merge(const TileMask& other);  // both must cover the same area
-  void Clear();
-
-  // The marked tiles as rectangles, clipped to the area: runs along a row of tiles, joined with the
-  // runs of the rows below that have the same span, so a moving sprite costs one or two rectangles.
-  void CollectRects(std::vector<Rect>& out) const;
-
- private:
-  Rect area_;
-  int32_t cols_ = 0;
-  int32_t rows_ = 0;
-  int32_t words_per_row_ = 0;
-  std::vector<uint64_t> bits_;
-  mutable std::vector<size_t> open_, next_;  // scratch of CollectRects, kept so a tick allocates nothing
-};
+// The composition's tiles: small enough that a moving sprite drags little around it.
+using ShowTiles = TileMask<16>;
 
 // Where the layers of a frame may differ, so that a drawing tick copies only those parts.
 struct DirtyTiles {
@@ -44,8 +21,8 @@ struct DirtyTiles {
   // copies the background there. An explosion frame is the one thing drawn again unchanged (each shows
   // for ten ticks), and ORed over itself it changes nothing, so it stays in the back buffer between its
   // ticks instead of being restored and ORed in again: the same frame at a fraction of the copying.
-  TileMask Restore;
-  TileMask Show;              // where the visible image may differ from the back buffer
+  ShowTiles Restore;
+  ShowTiles Show;              // where the visible image may differ from the back buffer
   std::vector<Rect> Shown;     // what the last drawing tick copied onto the visible image
   std::vector<Rect> Restored;  // what this tick copied from the background; kept so a tick allocates nothing
 

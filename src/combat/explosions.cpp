@@ -67,7 +67,7 @@ void DrawExplosionsCombined(const World& w, Canvas& c) {
   if (c.ExplosionLayer.Width() != cols || c.ExplosionLayer.Height() != rows)
     c.ExplosionLayer = Image(cols, rows, kBlack);
   Image& layer = c.ExplosionLayer;
-  TileMask& tiles = c.ExplosionTiles;
+  ShowTiles& tiles = c.ExplosionTiles;
   if (!(tiles.Area() == c.BackBuffer.Bounds())) tiles.Reset(c.BackBuffer.Bounds());
   tiles.Clear();
   // The world rectangles written into the layer, to be made black again.

@@ -6,11 +6,9 @@
 #include <cstdint>
 
 #include "common/image.h"
+#include "common/show_scale.h"
 
 namespace norvello {
-
-// The largest scale a show takes: a 1,536-dpi screen, far beyond any made.
-constexpr int32_t kMaxScale = 16;
 
 // The screen rectangle that the world rectangle `r` covers.
 constexpr Rect ScaleRect(const Rect& r, int32_t s) {

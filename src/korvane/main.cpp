@@ -1,6 +1,5 @@
 // Korvane, the combat program: the self-test first, as at every start; then the options and the stored
-// settings, read once; then the show on the display (its window system chosen in korvane/backend.h), or
-// the recorder without one.
+// settings, read once; then the show on the display (korvane/run.h), or the recorder without one.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -10,10 +9,10 @@
 #include "common/files.h"
 #include "common/self_test.h"
 #include "common/standard_streams.h"
-#include "korvane/backend.h"
 #include "korvane/options.h"
 #include "korvane/recorder.h"
-#include "korvane/show.h"
+#include "korvane/run.h"
+#include "show/show.h"
 #include "settings/settings_store.h"
 
 

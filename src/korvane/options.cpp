@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "combat/scaled_drawing.h"
+#include "common/show_scale.h"
 #include "common/image_file.h"
-#include "korvane/saver.h"
+#include "show/saver.h"
 
 namespace norvello {
 
@@ -225,25 +225,6 @@ ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
   if (options.ships) chosen.ships = *options.ships;
   if (options.shield) chosen.shield = *options.shield;
   return chosen;
-}
-
-std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  // from_chars accepts no sign for unsigned types, so "-5" and "+5" fail here as they should.
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-bool IsSaverSwitch(std::string_view argument) {
-  return argument.size() == 2 && argument[0] == '/' && (argument[1] == 's' || argument[1] == 'S');
 }
 
 }  // namespace norvello

@@ -85,11 +85,4 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args);
 // The whole usage text, both modes, ending in a line end.
 std::string Usage();
 
-// A window number: decimal digits, or "0x"/"0X" and hex digits, nothing else, within 64 bits.
-std::optional<uint64_t> ParseWindowNumber(std::string_view text);
-
-// The "/s" switch: the whole argument, letter case ignored. ASCII folding, which for this two-character
-// text gives the same answer as a locale-aware comparison in any single-byte locale.
-bool IsSaverSwitch(std::string_view argument);
-
 }  // namespace norvello

@@ -8,7 +8,8 @@
 #include "common/image_file.h"
 #include "common/output_file.h"
 #include "korvane/desktop_picture.h"
-#include "korvane/saver.h"
+#include "korvane/run.h"
+#include "show/saver.h"
 #include "korvane/trace.h"
 #include "platform/headless/headless_window.h"
 
@@ -29,27 +30,19 @@ int Record(const KorvaneOptions& options, const ShowSettings& settings, std::ost
   } else {
     screen = BuiltInDesktop(options.width, options.height);
   }
-  try {
-    // Binary: the same bytes on every system ("\n" line ends on Windows too), so traces compare.
-    std::optional<OutputFile> trace;
+  // Binary: the same bytes on every system ("\n" line ends on Windows too), so traces compare.
+  std::optional<OutputFile> trace;
+  const Show* show = nullptr;  // the saver's current show, for the trace
+  ShowRun run{options, settings, err, ReportOn(err)};
+  run.clock_seed = [&err] {
+    const uint64_t seed = SeedFromClock();
+    err << "Korvane: seed " << seed << '\n';
+    return seed;
+  };
+  run.on_show = [&show](const Show& made) { show = &made; };
+  return RunShow(run, [&](Saver& saver) -> std::optional<int> {
     if (!options.trace.empty()) trace.emplace(options.trace);
     if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
-
-    const Show* show = nullptr;  // the saver's current show, for the trace
-    Saver saver(
-        SaverOptionsFrom(options),
-        [&settings, &show] {
-          auto made = std::make_unique<Show>(settings);
-          show = made.get();
-          return made;
-        },
-        [&err] {
-          const uint64_t seed = SeedFromClock();
-          err << "Korvane: seed " << seed << '\n';
-          return seed;
-        },
-        err);
-
     // What the user would have seen: the window's screen after each presented frame.
     HeadlessWindow window(std::move(screen), /*keep_history=*/false);
     int64_t tick = 0;
@@ -66,16 +59,11 @@ int Record(const KorvaneOptions& options, const ShowSettings& settings, std::ost
         SaveImageFile(options.frames_dir / name, w.screen());
       }
     });
-    if (saver.ExitCode() != 0) throw std::runtime_error(saver.ExitMessage());
+    if (saver.ExitCode() != 0) return std::nullopt;  // the run reports it; nothing is committed
     if (trace) trace->Commit();
     if (!options.frame_out.empty()) SaveImageFile(options.frame_out, window.screen());
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {
-    err << "Korvane: " << e.what() << '\n';
-    return 1;
-  }
-  return 0;
+    return std::nullopt;
+  });
 }
 
 }  // namespace
@@ -84,7 +72,7 @@ int RunRecorder(const KorvaneOptions& options, const ShowSettings& settings, std
   try {
     return Record(options, settings, err);
   } catch (const std::bad_alloc&) {
-    // The screen and its layers are the recorder's large allocations.
+    // The screen is the recorder's large allocation before the show's own.
     err << "Korvane: " << LayersMemoryMessage(options.width, options.height) << '\n';
     return 1;
   }

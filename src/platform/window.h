@@ -1,14 +1,35 @@
-// The small window layer that Korvane's saver window is written against. A backend (x11/, headless/)
-// owns the loop and drives a WindowClient, the way the X screen-saver framework drives a hack: the
-// client never sleeps, never waits and never owns the loop.
+// The small window layer that Korvane's saver window is written against, and the contract every backend
+// (x11/, wayland/, win32/, headless/) keeps. A backend owns the loop and drives a WindowClient, the way
+// the X screen-saver framework drives a hack: the client never sleeps, never waits and never owns the
+// loop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "common/image.h"
 
 namespace norvello {
+
+// The period of the show's timer: one WindowClient::OnTimer each, 100 a second.
+inline constexpr std::chrono::milliseconds kTickPeriod{10};
+
+// The window's caption, and the name by which window managers, compositors and the user's rules know it
+// (X11's WM_CLASS, Wayland's app id and layer namespace). The class is the product's.
+inline constexpr char kWindowCaption[] = "Quen's screen saver";
+inline constexpr char kApplicationId[] = "korvane";
+inline constexpr char kApplicationClass[] = "Skyrift";
+
+// Another program holds the keyboard (a screen locker, as a rule): the show gives way and does not start
+// over it, which is not a failure. A backend throws it from its window's constructor.
+class KeyboardHeld : public std::runtime_error {
+ public:
+  KeyboardHeld()
+      : std::runtime_error(
+            "another program holds the keyboard (a screen locker?): the show does not start over it") {}
+};
 
 struct WindowEvent {
   enum class Kind {
@@ -56,12 +77,15 @@ class SaverWindow {
   virtual void BindVisible(Image& image) = 0;
   // Puts `regions` of the image on the screen as one batch. The backend calls the client again only once
   // the screen has them all, so the next frame may be drawn into the same memory without tearing this
-  // one; Present itself need not wait for the screen. False when the window is gone (a backend that does
-  // not wait may learn of it a frame late).
+  // one. The first Present of a window returns only once the screen shows its frame: what follows it (the
+  // start-up report, a test's screenshot, a locker's check) sees the show, never the bare window. Later
+  // ones need not wait for the screen. False when the window is gone (a backend that does not wait may
+  // learn of it a frame late).
   virtual bool Present(const Image& image, const std::vector<Rect>& regions) = 0;
 
   virtual void HideCursor() = 0;
-  // The periodic 10 ms timer: one WindowClient::OnTimer per period, a late period is not made up for.
+  // The periodic timer of kTickPeriod: one WindowClient::OnTimer per period, a late period is not made up
+  // for.
   virtual void EnableTimer(bool enabled) = 0;
 
   // Ends the loop once the current handler returns; the backend then calls WindowClient::OnClose.

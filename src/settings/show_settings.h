@@ -38,13 +38,6 @@ inline constexpr int32_t kMostShips = 500;
 // edge of the integers could not take a hit or a reward without overflowing.
 inline constexpr int32_t kShieldLimit = 1'000'000;
 
-// Ship blocks a tick may draw: ships times scale^2. Each ship is drawn, its tiles restored and shown, at
-// scale^2 times its area in screen pixels, and ships overlap without end as they crowd a world that shrinks
-// with the square of the scale: 500 ships at scale 16 would draw 131 million pixels a tick. At this bound
-// the heaviest show on a screen of up to 7680 x 4320 still runs 100 ticks a second beside its X server on
-// two cores; at twice it (500 ships at scale 2) the show fell to about 80.
-inline constexpr int32_t kMostShipBlocks = 1000;
-
 inline constexpr ShowSetting kShipsSetting{"ShipsNumber", 4, {2, 20}, {INT32_MIN, kMostShips}};
 inline constexpr ShowSetting kShieldSetting{"ShieldEnergy", 4, {1, 20}, {-kShieldLimit, kShieldLimit}};
 
@@ -65,13 +58,6 @@ inline constexpr StoredSetting kStoredSettings[] = {
     {&kShipsSetting, &ShipsAndShield::ships},
     {&kShieldSetting, &ShipsAndShield::shield},
 };
-
-// The most ships a show at `scale` flies: kMostShipBlocks / scale^2, at least 1; a scale below 1 counts
-// as 1. At scale 1 the bound is above kMostShips, which it leaves as it is.
-constexpr int32_t MostShipsAtScale(int32_t scale) {
-  const int64_t s = std::max(scale, 1);
-  return static_cast<int32_t>(std::max<int64_t>(kMostShipBlocks / (s * s), 1));
-}
 
 // The settings file and the command line accept any 32-bit number; the options dialog writes only its
 // own ranges. Values far outside those are brought into a range that still gives a working show.

@@ -18,7 +18,7 @@ std::vector<int> Coverage(const std::vector<Rect>& rects, const Rect& area) {
   return c;
 }
 
-TEST(TileMask, CoversWhatWasMarkedInTilesWithoutOverlap) {
+TEST(ShowTilesTest, CoversWhatWasMarkedInTilesWithoutOverlap) {
   struct Case {
     const char* what;
     std::vector<Rect> marks;
@@ -37,7 +37,7 @@ TEST(TileMask, CoversWhatWasMarkedInTilesWithoutOverlap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TileMask m;
+    ShowTiles m;
     m.Reset(area);
     for (const Rect& r : c.marks) m.Mark(r);
     std::vector<Rect> rects;
@@ -53,9 +53,9 @@ TEST(TileMask, CoversWhatWasMarkedInTilesWithoutOverlap) {
     for (const Rect& r : rects) {
       EXPECT_EQ(Intersect(r, area), r);  // nothing outside the area
       // Every rectangle is made of marked tiles only: it touches a marked pixel's tile in each tile.
-      for (int32_t ty = r.Top; ty < r.Bottom; ty += TileMask::kTile)
-        for (int32_t tx = r.Left; tx < r.Right; tx += TileMask::kTile) {
-          const Rect tile{tx, ty, tx + TileMask::kTile, ty + TileMask::kTile};
+      for (int32_t ty = r.Top; ty < r.Bottom; ty += ShowTiles::kTile)
+        for (int32_t tx = r.Left; tx < r.Right; tx += ShowTiles::kTile) {
+          const Rect tile{tx, ty, tx + ShowTiles::kTile, ty + ShowTiles::kTile};
           bool marked = false;
           for (const Rect& mark : c.marks) marked = marked || !Intersect(tile, mark).Empty();
           EXPECT_TRUE(marked) << tx << "," << ty;
@@ -64,8 +64,8 @@ TEST(TileMask, CoversWhatWasMarkedInTilesWithoutOverlap) {
   }
 }
 
-TEST(TileMask, MergeAndClear) {
-  TileMask a, b;
+TEST(ShowTilesTest, MergeAndClear) {
+  ShowTiles a, b;
   a.Reset({0, 0, 64, 64});
   b.Reset({0, 0, 64, 64});
   a.Mark({0, 0, 1, 1});
@@ -80,6 +80,32 @@ TEST(TileMask, MergeAndClear) {
   a.MarkAll();
   a.CollectRects(rects);
   EXPECT_EQ(rects, (std::vector<Rect>{{0, 0, 64, 64}}));
+}
+
+// What a buffer lacks: changes of several frames, overlapping, come out once, as row runs of whole tiles
+// clipped to the picture; a clear mask gives nothing.
+TEST(TileMaskTest, ChangesComeOutAsRunsOfTilesOnce) {
+  TileMask<32> mask;
+  mask.Reset({0, 0, 100, 70});  // 4 x 3 tiles, the last column 4 and the last row 6 pixels wide
+  const auto runs = [&] {
+    std::vector<Rect> out;
+    mask.ForEachRun([&](const Rect& r) { out.push_back(r); });
+    return out;
+  };
+  EXPECT_TRUE(mask.Empty());
+  EXPECT_TRUE(runs().empty());
+
+  mask.Mark({10, 10, 40, 20});   // tiles 0 and 1 of row 0
+  mask.Mark({35, 5, 36, 6});     // tile 1 again
+  mask.Mark({97, 65, 200, 200});  // the corner tile, clipped
+  mask.Mark({-50, -50, -1, -1});  // outside: nothing
+  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 64, 32}, {96, 64, 100, 70}}));
+
+  mask.Clear();
+  EXPECT_TRUE(mask.Empty());
+  EXPECT_TRUE(runs().empty());
+  mask.MarkAll();
+  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 100, 32}, {0, 32, 100, 64}, {0, 64, 100, 70}}));
 }
 
 }  // namespace

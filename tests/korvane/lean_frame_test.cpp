@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "korvane/show.h"
+#include "show/show.h"
 #include "korvane_support.h"
 
 namespace norvello {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvane/backend.h"
-#include "korvane/saver.h"
+#include "show/saver.h"
 
 namespace norvello {
 namespace {
@@ -242,17 +242,17 @@ TEST(CommandLine, TheWindowSystemIsChosenInOnePlace) {
   struct Case {
     std::vector<std::string> args;
     bool wayland_named;
-    Backend first;
+    DisplayBackend first;
     bool x11_if_unavailable;
   };
   const Case cases[] = {
-      {{"/s"}, true, Backend::kWayland, true},
-      {{"/s"}, false, Backend::kX11, false},
-      {{"/s", "--backend", "x11"}, true, Backend::kX11, false},
-      {{"/s", "--backend=wayland"}, false, Backend::kWayland, false},
-      {{"/s", "--backend", "wayland"}, true, Backend::kWayland, false},
-      {{"--root"}, true, Backend::kX11, false},
-      {{"--window-id", "0x2a", "--backend", "x11"}, true, Backend::kX11, false},
+      {{"/s"}, true, DisplayBackend::kWayland, true},
+      {{"/s"}, false, DisplayBackend::kX11, false},
+      {{"/s", "--backend", "x11"}, true, DisplayBackend::kX11, false},
+      {{"/s", "--backend=wayland"}, false, DisplayBackend::kWayland, false},
+      {{"/s", "--backend", "wayland"}, true, DisplayBackend::kWayland, false},
+      {{"--root"}, true, DisplayBackend::kX11, false},
+      {{"--window-id", "0x2a", "--backend", "x11"}, true, DisplayBackend::kX11, false},
   };
   for (const Case& c : cases) {
     const BackendChoice choice = ChooseBackend(Parse(c.args), c.wayland_named);

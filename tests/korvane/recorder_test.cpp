@@ -12,7 +12,7 @@
 
 #include "common/image_file.h"
 #include "korvane/desktop_picture.h"
-#include "korvane/show.h"
+#include "show/show.h"
 #include "korvane/trace.h"
 #include "korvane_support.h"
 #include "mini_json.h"

@@ -1,5 +1,5 @@
 // The saver's window logic, driven by the in-memory backend.
-#include "korvane/saver.h"
+#include "show/saver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "korvane/show.h"
+#include "show/show.h"
 #include "platform/headless/headless_window.h"
 
 namespace norvello {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "combat/world.h"
-#include "korvane/sprites.h"
+#include "show/sprites.h"
 
 namespace norvello {
 namespace {

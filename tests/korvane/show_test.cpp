@@ -1,6 +1,6 @@
 // One show: the world's start-up from its settings, the layers made from the snapshot, the tick and what
 // it reports as changed, and a set-up tick that cannot load its pictures.
-#include "korvane/show.h"
+#include "show/show.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/check.h"
-#include "korvane/sprites.h"
+#include "show/sprites.h"
 #include "korvane_support.h"
 
 namespace norvello {

@@ -1,11 +1,11 @@
 // The sprite images of a show and the loading of the frame files into the explosion and crater strips.
-#include "korvane/sprites.h"
+#include "show/sprites.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "korvane/show.h"
+#include "show/show.h"
 #include "korvane_support.h"
 
 namespace norvello {

@@ -16,7 +16,8 @@ set(LAYERS
   "combat   -> common"
   "settings -> common"
   "platform -> common"
-  "korvane  -> platform settings combat common"
+  "show     -> platform settings combat common"
+  "korvane  -> show platform settings combat common"
   "skyrift  -> platform settings common"
   "tools    -> common"
 )

@@ -1,6 +1,6 @@
 // The scale a screen's density asks for, the same on every window system: a monitor's dots per inch on
 // Windows, Xft.dpi or the physical size on X11.
-#include "platform/density.h"
+#include "common/show_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 
 #include "platform/wayland/layout.h"
 #include "platform/wayland/snapshot.h"
-#include "platform/wayland/tile_mask.h"
 
 namespace norvello::wayland {
 namespace {
@@ -144,32 +143,6 @@ TEST(WaylandSnapshot, ATurnedOrFlippedOutputsCopyComesBackUpright) {
   EXPECT_EQ(big.Row(1)[3], 1u);
   EXPECT_EQ(big.Row(5)[0], 6u);
   EXPECT_EQ(big.Row(5)[3], 3u);
-}
-
-// What a buffer lacks: changes of several frames, overlapping, come out once, as row runs of whole tiles
-// clipped to the picture; a clear mask gives nothing.
-TEST(WaylandTileMask, ChangesComeOutAsRunsOfTilesOnce) {
-  TileMask mask;
-  mask.Reset(100, 70);  // 4 x 3 tiles, the last column 4 and the last row 6 pixels wide
-  const auto runs = [&] {
-    std::vector<Rect> out;
-    mask.ForEachRun([&](const Rect& r) { out.push_back(r); });
-    return out;
-  };
-  EXPECT_TRUE(mask.Empty());
-  EXPECT_TRUE(runs().empty());
-
-  mask.Mark({10, 10, 40, 20});   // tiles 0 and 1 of row 0
-  mask.Mark({35, 5, 36, 6});     // tile 1 again
-  mask.Mark({97, 65, 200, 200});  // the corner tile, clipped
-  mask.Mark({-50, -50, -1, -1});  // outside: nothing
-  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 64, 32}, {96, 64, 100, 70}}));
-
-  mask.Clear();
-  EXPECT_TRUE(mask.Empty());
-  EXPECT_TRUE(runs().empty());
-  mask.MarkAll();
-  EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 100, 32}, {0, 32, 100, 64}, {0, 64, 100, 70}}));
 }
 
 }  // namespace

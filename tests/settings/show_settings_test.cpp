@@ -1,5 +1,6 @@
 // The two settings brought into the range a show can obey: values inside stay as given, values outside
 // become the nearest limit, with one note each; and the fewer ships a show flies at a large scale.
+#include "common/show_scale.h"
 #include "settings/show_settings.h"
 
 #include <gtest/gtest.h>

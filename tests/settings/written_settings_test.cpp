@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/show_scale.h"
 #include "settings/show_settings.h"
 
 namespace norvello {

@@ -1,10 +1,10 @@
 #include "korvane/wayland/desktop.h"
 
 #include <iostream>
-#include <new>
 #include <optional>
 
-#include "korvane/saver.h"
+#include "korvane/run.h"
+#include "show/saver.h"
 #include "platform/posix/signals.h"
 #include "platform/wayland/connection.h"
 #include "platform/wayland/event_loop.h"
@@ -23,39 +23,24 @@ WaylandRun RunOnWayland(const KorvaneOptions& options, const ShowSettings& setti
     return run;
   }
   run.ran = true;
-  try {
+  run.exit_code = RunShow({options, settings, std::cerr, ReportOn(std::cerr)}, [&](Saver& saver) -> std::optional<int> {
     // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
     posix::SignalPipe signals;
-    Saver saver(
-        SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
-        std::cerr);
     {
       wayland::WaylandSaverWindow window(*connection, saver.Topmost(), std::move(close_request));
-      if (signals.Arrived()) return run;
+      if (signals.Arrived()) return 0;
       // A screen lock that is already up keeps the keyboard: the show gives way to it, before it could
       // cover the lock or take the lock's picture for the desktop.
-      if (window.KeyboardHeldElsewhere()) {
-        std::cerr << "Korvane: another program holds the keyboard (a screen locker?): the show does not start "
-                     "over it\n";
-        return run;
-      }
+      if (window.KeyboardHeldElsewhere()) throw KeyboardHeld();
       wayland::RunEventLoop(window, saver, signals);
     }  // the screen is given back here, before any message
     if (connection->Lost()) {
       // As on X11: the compositor's end is the show's failure, not an ordinary end.
       std::cerr << "Korvane: lost the connection to the Wayland compositor\n";
-      run.exit_code = 1;
-      return run;
+      return 1;
     }
-    if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
-    run.exit_code = saver.ExitCode();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "Korvane: not enough memory for the show\n";
-    run.exit_code = 1;
-  } catch (const std::exception& e) {
-    std::cerr << "Korvane: " << e.what() << '\n';
-    run.exit_code = 1;
-  }
+    return std::nullopt;
+  });
   return run;
 }
 

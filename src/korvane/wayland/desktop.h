@@ -6,7 +6,7 @@
 #include <string>
 
 #include "korvane/options.h"
-#include "korvane/show.h"
+#include "show/show.h"
 
 namespace norvello {
 

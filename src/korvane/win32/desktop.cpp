@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include <iostream>
-#include <new>
+#include <optional>
 #include <string>
 
 #include "common/win32/text.h"
-#include "korvane/backend.h"
-#include "korvane/saver.h"
+#include "korvane/run.h"
+#include "show/saver.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/saver_window.h"
 
@@ -38,34 +38,19 @@ void ReportToUser(const std::string& message) {
   MessageBoxW(nullptr, text.c_str(), L"Skyrift", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-int RunOnDisplay(const KorvaneOptions& options, const ShowSettings& settings) {
+int RunOnWindows(const KorvaneOptions& options, const ShowSettings& settings) {
   if (options.HackMode()) {
     ReportToUser(
         "--root and --window-id draw into an X screen-saver daemon's window; there is none on Windows");
     return 2;
   }
-  try {
-    // The world's start-up comes before any window.
-    Saver saver(
-        SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
-        std::cerr);
-
-    {
-      win32::WindowTarget target;
-      target.topmost = saver.Topmost();
-      win32::Win32SaverWindow window(target);
-      win32::RunEventLoop(window, saver);
-    }  // the screen is given back here, before any message
-    if (saver.ExitCode() != 0) ReportToUser(saver.ExitMessage());
-    return saver.ExitCode();
-  } catch (const std::bad_alloc&) {
-    // The window's own memory, before the show's layers (which the saver reports itself).
-    ReportToUser("not enough memory for the show");
-    return 1;
-  } catch (const std::exception& e) {
-    ReportToUser(e.what());
-    return 1;
-  }
+  return RunShow({options, settings, std::cerr, &ReportToUser}, [](Saver& saver) -> std::optional<int> {
+    win32::WindowTarget target;
+    target.topmost = saver.Topmost();
+    win32::Win32SaverWindow window(target);
+    win32::RunEventLoop(window, saver);
+    return std::nullopt;  // the window, and with it the screen, is given back on the way out
+  });
 }
 
 }  // namespace norvello

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
-#include "korvane/saver.h"
+#include "korvane/run.h"
+#include "show/saver.h"
 #include "platform/x11/close_request.h"
 #include "platform/x11/display.h"
 #include "platform/x11/event_loop.h"
@@ -39,15 +39,9 @@ bool SendCloseRequestOnX11(uint64_t window_number) {
 }
 
 int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings, const std::string& instead_of) {
-  try {
+  return RunShow({options, settings, std::cerr, ReportOn(std::cerr)}, [&](Saver& saver) -> std::optional<int> {
     // From here on SIGTERM, SIGINT and SIGHUP end the show through its close path.
     posix::SignalPipe signals;
-
-    // The world's start-up comes before any window.
-    Saver saver(
-        SaverOptionsFrom(options), [settings] { return std::make_unique<Show>(settings); }, &SeedFromClock,
-        std::cerr);
-
     std::optional<x11::XDisplay> opened;
     try {
       opened.emplace();
@@ -57,41 +51,27 @@ int RunOnX11(const KorvaneOptions& options, const ShowSettings& settings, const 
     }
     x11::XDisplay& display = *opened;
     if (!instead_of.empty()) std::cerr << "Korvane: " << instead_of << "; the show runs on X11\n";
-    {
-      x11::WindowTarget target;
-      target.topmost = saver.Topmost();
-      if (saver.HackMode()) target.foreign = HackWindow(display.get(), options);
-      x11::X11SaverWindow window(display, target);
-      // The screen-saver daemon sends SIGTERM and wants the hack gone at once, ended by that signal,
-      // while the server is often busy giving the desktop back. Its window is its own business, and the
-      // kernel and the server clean up after a closed connection, so in that window a signal simply
-      // ends the process: no round trip to wait for, no layers to free. The bare root still needs its
-      // background back, through the close path.
-      if (saver.HackMode() && !window.OnRoot()) signals.EndAtOnceFromNow();
-      if (signals.Arrived()) {
-        if (saver.HackMode()) signals.Reraise();
-        return 0;
-      }
-      x11::RunEventLoop(window, saver, signals);
-      if (saver.HackMode() && signals.Arrived()) {
-        window.LeaveForeignWindow();
-        signals.Reraise();
-      }
-    }  // the screen is given back here, before any message
-    if (saver.ExitCode() != 0) std::cerr << "Korvane: " << saver.ExitMessage() << '\n';
-    return saver.ExitCode();
-  } catch (const x11::KeyboardHeld& e) {
-    // Not a failure: the session's locker comes first.
-    std::cerr << "Korvane: " << e.what() << '\n';
-    return 0;
-  } catch (const std::bad_alloc&) {
-    // The window's own memory, before the show's layers (which the saver reports itself).
-    std::cerr << "Korvane: not enough memory for the show\n";
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "Korvane: " << e.what() << '\n';
-    return 1;
-  }
+    x11::WindowTarget target;
+    target.topmost = saver.Topmost();
+    if (saver.HackMode()) target.foreign = HackWindow(display.get(), options);
+    x11::X11SaverWindow window(display, target);
+    // The screen-saver daemon sends SIGTERM and wants the hack gone at once, ended by that signal,
+    // while the server is often busy giving the desktop back. Its window is its own business, and the
+    // kernel and the server clean up after a closed connection, so in that window a signal simply
+    // ends the process: no round trip to wait for, no layers to free. The bare root still needs its
+    // background back, through the close path.
+    if (saver.HackMode() && !window.OnRoot()) signals.EndAtOnceFromNow();
+    if (signals.Arrived()) {
+      if (saver.HackMode()) signals.Reraise();
+      return 0;
+    }
+    x11::RunEventLoop(window, saver, signals);
+    if (saver.HackMode() && signals.Arrived()) {
+      window.LeaveForeignWindow();
+      signals.Reraise();
+    }
+    return std::nullopt;  // the window, and with it the screen, is given back on the way out
+  });
 }
 
 }  // namespace norvello

@@ -7,7 +7,7 @@
 #include <iosfwd>
 
 #include "korvane/options.h"
-#include "korvane/show.h"
+#include "show/show.h"
 
 namespace norvello {
 

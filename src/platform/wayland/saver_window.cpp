@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/density.h"
+#include "common/show_scale.h"
 #include "platform/wayland/layer_shell.h"
 #include "platform/wayland/snapshot.h"
-#include "platform/wayland/tile_mask.h"
+#include "common/tile_mask.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace norvello::wayland {
+
+// A buffer's tiles: larger than the composition's, as each run is a request of its own.
+using PresentTiles = TileMask<32>;
 
 struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
@@ -30,8 +33,8 @@ struct WaylandSaverWindow::Surface {
   bool configured = false;
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
   // Where each buffer differs from the show's picture, and what changed since the last commit.
-  std::array<TileMask, 2> stale;
-  TileMask damage;
+  std::array<PresentTiles, 2> stale;
+  PresentTiles damage;
   int attached = -1;
 };
 
@@ -226,8 +229,8 @@ void WaylandSaverWindow::EnableTimer(bool enabled) {
   timer_enabled_ = enabled;
   itimerspec spec{};
   if (enabled) {
-    spec.it_interval.tv_nsec = 10'000'000;
-    spec.it_value.tv_nsec = 10'000'000;
+    spec.it_interval.tv_nsec = std::chrono::nanoseconds(kTickPeriod).count();
+    spec.it_value = spec.it_interval;
   }
   timerfd_settime(timer_fd_, 0, &spec, nullptr);
 }
@@ -244,7 +247,7 @@ bool WaylandSaverWindow::KeyboardHeldElsewhere() {
   probe.window = this;
   probe.surface = keyboard_probe_ = wl_compositor_create_surface(connection_.compositor());
   probe.layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), probe.surface, nullptr,
-                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "korvane");
+                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kApplicationId);
   zwlr_layer_surface_v1_set_size(probe.layer, 1, 1);
   zwlr_layer_surface_v1_set_anchor(probe.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
   zwlr_layer_surface_v1_set_keyboard_interactivity(probe.layer, 1);
@@ -280,8 +283,8 @@ void WaylandSaverWindow::Map() {
     s->part = layout_.parts[i];
     const OutputGeometry g = s->output->Geometry();
     for (auto& b : s->buffers) b = std::make_unique<ShmBuffer>(connection_.shm(), s->part.Width(), s->part.Height());
-    for (TileMask* mask : {&s->stale[0], &s->stale[1], &s->damage}) {
-      mask->Reset(s->part.Width(), s->part.Height());
+    for (PresentTiles* mask : {&s->stale[0], &s->stale[1], &s->damage}) {
+      mask->Reset({0, 0, s->part.Width(), s->part.Height()});
       mask->MarkAll();
     }
 
@@ -298,7 +301,7 @@ void WaylandSaverWindow::Map() {
     wl_region_destroy(opaque);
     if (layered) {
       s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), s->surface, s->output->output,
-                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "korvane");
+                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kApplicationId);
       zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
@@ -312,8 +315,8 @@ void WaylandSaverWindow::Map() {
       xdg_surface_add_listener(s->xdg, &Listeners::kXdgSurface, s.get());
       s->toplevel = xdg_surface_get_toplevel(s->xdg);
       xdg_toplevel_add_listener(s->toplevel, &Listeners::kToplevel, s.get());
-      xdg_toplevel_set_title(s->toplevel, "Quen's screen saver");
-      xdg_toplevel_set_app_id(s->toplevel, "korvane");
+      xdg_toplevel_set_title(s->toplevel, kWindowCaption);
+      xdg_toplevel_set_app_id(s->toplevel, kApplicationId);
       xdg_toplevel_set_fullscreen(s->toplevel, s->output->output);
     }
     wl_surface_commit(s->surface);

@@ -1,10 +1,10 @@
-// How dense the monitor is: its dots per inch, which ScaleForDpi (platform/density.h) turns into the
+// How dense the monitor is: its dots per inch, which ScaleForDpi (common/show_scale.h) turns into the
 // scale at which art made for a 96-dpi screen keeps its size.
 #pragma once
 
 #include <windows.h>
 
-#include "platform/density.h"
+#include "common/show_scale.h"
 
 namespace norvello::win32 {
 

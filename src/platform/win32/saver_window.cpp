@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/close_request.h"
+#include "common/win32/text.h"
 #include "platform/win32/density.h"
 #include "platform/win32/events.h"
 #include "platform/win32/snapshot.h"
@@ -12,7 +13,6 @@ namespace norvello::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"SkyriftKorvaneWindow";
-constexpr wchar_t kCaption[] = L"Quen's screen saver";
 
 // One class per process, registered by the first window.
 void RegisterWindowClass(WNDPROC procedure) {
@@ -40,7 +40,7 @@ Win32SaverWindow::Win32SaverWindow(const WindowTarget& target) : target_(target)
   width_ = screen_.right - screen_.left;
   height_ = screen_.bottom - screen_.top;
   const DWORD ex_style = WS_EX_APPWINDOW | (target_.topmost ? WS_EX_TOPMOST : 0);
-  hwnd_ = CreateWindowExW(ex_style, kClassName, kCaption, WS_POPUP, screen_.left, screen_.top, width_, height_,
+  hwnd_ = CreateWindowExW(ex_style, kClassName, WideFromUtf8(kWindowCaption).c_str(), WS_POPUP, screen_.left, screen_.top, width_, height_,
                           nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the window");
 }

@@ -20,7 +20,6 @@ struct WindowTarget {
 
 class Win32SaverWindow : public SaverWindow {
  public:
-  static constexpr std::chrono::milliseconds kTimerPeriod{10};
 
   // Creates the window (not yet shown) over the virtual screen; throws std::runtime_error when it cannot.
   explicit Win32SaverWindow(const WindowTarget& target);
@@ -61,7 +60,7 @@ class Win32SaverWindow : public SaverWindow {
   bool destroyed_ = false;
   bool cursor_hidden_ = false;
   bool closing_ = false;
-  TickTimer timer_{kTimerPeriod};
+  TickTimer timer_{kTickPeriod};
   std::unique_ptr<DibSurface> surface_;
   Image* bound_ = nullptr;
   std::deque<WindowEvent> events_;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/density.h"
+#include "common/show_scale.h"
 
 namespace norvello::x11 {
 

@@ -28,7 +28,7 @@ struct Density {
 };
 
 // The first source that holds a usable value: GDK_SCALE, a whole number of 1 or more; Xft.dpi, a number
-// of dots per inch, giving ScaleForDpi (platform/density.h); the physical size when it is plausible
+// of dots per inch, giving ScaleForDpi (common/show_scale.h); the physical size when it is plausible
 // (square pixels, a screen at least 180 mm wide, 50 to 600 dpi), likewise. Else 1. Never below 1.
 Density ChooseDensity(const DensityFacts& facts);
 

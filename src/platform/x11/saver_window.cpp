@@ -19,10 +19,6 @@ namespace norvello::x11 {
 
 namespace {
 
-constexpr char kCaption[] = "Quen's screen saver";
-constexpr char kApplication[] = "Skyrift";
-constexpr char kKeyboardHeld[] =
-    "another program holds the keyboard (a screen locker?): the show does not start over it";
 
 void SetCardinals(Display* dpy, Window w, Atom property, Atom type, const long* values, int count) {
   XChangeProperty(dpy, w, property, type, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values),
@@ -40,7 +36,7 @@ X11SaverWindow::X11SaverWindow(XDisplay& display, const WindowTarget& target)
   shm_ok_ = display.IsLocal();
   if (target_.foreign == None) {
     // Before the snapshot: a locked screen is neither covered nor taken for the desktop.
-    if (target_.topmost && KeyboardHeldElsewhere()) throw KeyboardHeld(kKeyboardHeld);
+    if (target_.topmost && KeyboardHeldElsewhere()) throw KeyboardHeld();
     density_scale_ = ChooseDensity(ReadDensityFacts(dpy_, screen)).scale;
     CreateOwnWindow();
     // A new size of the screen (RandR) would leave part of it uncovered.
@@ -83,14 +79,14 @@ void X11SaverWindow::CreateOwnWindow() {
   window_ = XCreateWindow(dpy_, root_, 0, 0, width_, height_, 0, depth_, InputOutput, visual_,
                           CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWEventMask | CWColormap, &a);
 
-  XStoreName(dpy_, window_, kCaption);
+  XStoreName(dpy_, window_, kWindowCaption);
   XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_NAME", False),
                   XInternAtom(dpy_, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(kCaption), std::strlen(kCaption));
+                  reinterpret_cast<const unsigned char*>(kWindowCaption), std::strlen(kWindowCaption));
   XClassHint class_hint;
-  char res_name[] = "korvane";
-  char res_class[] = "Skyrift";
-  static_assert(sizeof res_class == sizeof kApplication);
+  char res_name[sizeof kApplicationId], res_class[sizeof kApplicationClass];
+  std::memcpy(res_name, kApplicationId, sizeof res_name);
+  std::memcpy(res_class, kApplicationClass, sizeof res_class);
   class_hint.res_name = res_name;
   class_hint.res_class = res_class;
   XSetClassHint(dpy_, window_, &class_hint);
@@ -179,12 +175,12 @@ void X11SaverWindow::HideCursor() {
 }
 
 void X11SaverWindow::EnableTimer(bool enabled) {
-  if (enabled && !timer_enabled_) next_tick_ = Clock::now() + kTimerPeriod;
+  if (enabled && !timer_enabled_) next_tick_ = Clock::now() + kTickPeriod;
   timer_enabled_ = enabled;
 }
 
 void X11SaverWindow::ScheduleNextTick(Clock::time_point now) {
-  next_tick_ += kTimerPeriod;
+  next_tick_ += kTickPeriod;
   // Late: one tick is due at once, the periods missed meanwhile are dropped (as a timer's pending event
   // is one event, however many periods passed).
   if (next_tick_ < now) next_tick_ = now;
@@ -227,7 +223,7 @@ std::optional<WindowEvent> X11SaverWindow::Handle(const XEvent& event) {
         // A locker that took the keyboard between the first look and the mapping is under the window now.
         // (Looked at before the focus is ours, so that the look's own focus events mean nothing.)
         if (target_.topmost && KeyboardHeldElsewhere()) {
-          std::fprintf(stderr, "Korvane: %s\n", kKeyboardHeld);
+          std::fprintf(stderr, "Korvane: %s\n", KeyboardHeld().what());
           return WindowEvent::Close();
         }
         // Without a window manager nobody else gives the window the keyboard.

@@ -26,16 +26,9 @@ struct WindowTarget {
   bool topmost = false;   // own window: override-redirect above everything, with the keyboard's focus
 };
 
-// Another client holds the keyboard (a screen locker, as a rule): the show must not start over it.
-class KeyboardHeld : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class X11SaverWindow : public SaverWindow {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds kTimerPeriod{10};
   // How long the focus may be elsewhere before the show gives way: long enough for a window manager to
   // finish moving it to the new window, short enough that no one types into another window for long.
   static constexpr std::chrono::milliseconds kFocusGrace{250};

@@ -1,14 +1,14 @@
-#include "korvane/saver.h"
+#include "show/saver.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <ostream>
 
-#include "korvane/options.h"
-#include "korvane/show.h"
-#include "korvane/show_scale.h"
+#include "show/show.h"
+#include "common/show_scale.h"
 
 namespace norvello {
 
@@ -180,6 +180,25 @@ void Saver::OnClose(SaverWindow& window) {
   if (!options_.argument1) return;
   // Not a number ("/s" among them) or no such window: nothing is sent, the program still ends.
   if (const auto number = ParseWindowNumber(*options_.argument1)) window.SendCloseRequest(*number);
+}
+
+std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  // from_chars accepts no sign for unsigned types, so "-5" and "+5" fail here as they should.
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+bool IsSaverSwitch(std::string_view argument) {
+  return argument.size() == 2 && argument[0] == '/' && (argument[1] == 's' || argument[1] == 'S');
 }
 
 }  // namespace norvello

@@ -1,8 +1,4 @@
-#include "korvane/show_scale.h"
-
-#include <algorithm>
-
-#include "combat/scaled_drawing.h"
+#include "common/show_scale.h"
 
 namespace norvello {
 

@@ -13,7 +13,7 @@
 #include "combat/world.h"
 #include "common/image.h"
 #include "common/random.h"
-#include "korvane/show_port.h"
+#include "show/show_port.h"
 #include "settings/show_settings.h"
 
 namespace norvello {
@@ -40,9 +40,9 @@ class Show final : public ShowPort {
   // lightened in the background, the generator is seeded and the sprite images are prepared. A visible
   // layer that the window has bound to its own memory is written in place, so the show holds no fourth
   // full-screen picture; memory of another size than the snapshot's is refused (CheckError, nothing
-  // changed). The world is the snapshot's size divided by `scale` (rounded down; a scale outside
-  // 1 .. kMaxScale, or one that would leave no world, is brought within), while the layers keep the
-  // snapshot's full size.
+  // changed). The world is the snapshot's size divided by `scale` (ChooseScale's, common/show_scale.h;
+  // rounded down), while the layers keep the snapshot's full size; a scale outside 1 .. kMaxScale is
+  // refused (CheckError).
   void Start(Image snapshot, uint64_t seed, int32_t scale) override;
 
   // One timer event. Errors pass to the caller: FrameFileError from the set-up tick (the program should

@@ -1,10 +1,10 @@
-#include "korvane/show.h"
+#include "show/show.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "korvane/show_scale.h"
-#include "korvane/sprites.h"
+#include "common/show_scale.h"
+#include "show/sprites.h"
 
 namespace norvello {
 
@@ -17,12 +17,10 @@ Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng
 }
 
 void Show::Start(Image snapshot, uint64_t seed, int32_t scale) {
-  const int32_t width = snapshot.Width(), height = snapshot.Height();
-  const int32_t s = ChooseScale(scale, 1, width, height);
-  canvas_.TakeScreen(std::move(snapshot), s);
-  world_.ShipsNumber = std::min(settings_.ships, MostShipsAtScale(s));
+  canvas_.TakeScreen(std::move(snapshot), scale);
+  world_.ShipsNumber = std::min(settings_.ships, MostShipsAtScale(scale));
   if (world_.ShipsNumber != settings_.ships && settings_.notes != nullptr)
-    *settings_.notes << "Korvane: " << settings_.ships << " ships are more than a show at scale " << s
+    *settings_.notes << "Korvane: " << settings_.ships << " ships are more than a show at scale " << scale
                      << " can fly; flying " << world_.ShipsNumber << '\n';
   world_.W = canvas_.WorldWidth();
   world_.H = canvas_.WorldHeight();

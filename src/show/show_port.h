@@ -19,7 +19,7 @@ class ShowPort {
  public:
   virtual ~ShowPort() = default;
   // The snapshot (its size is the window's) becomes the layers; the generator is seeded. `scale` screen
-  // pixels each way stand for one world pixel (korvane/show_scale.h).
+  // pixels each way stand for one world pixel (common/show_scale.h).
   virtual void Start(Image snapshot, uint64_t seed, int32_t scale) = 0;
   // One timer event. Throws FrameFileError when the frame files cannot be loaded, anything else for a
   // failed tick. Once the first tick (the set-up tick) has failed, the show cannot go on.

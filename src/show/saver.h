@@ -10,9 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/image.h"
-#include "korvane/show_port.h"
+#include "show/show_port.h"
 #include "platform/window.h"
 
 namespace norvello {
@@ -30,7 +31,7 @@ struct SaverOptions {
   bool report_first_frame = false;
   // Writes how many ticks the window's timer gave per second, at the end (the aim is 100).
   bool report_tick_rate = false;
-  // The show's scale, in place of the one the window's screen suggests (korvane/show_scale.h).
+  // The show's scale, in place of the one the window's screen suggests (common/show_scale.h).
   std::optional<int32_t> scale;
 };
 
@@ -89,5 +90,12 @@ class Saver : public WindowClient {
   int exit_code_ = 0;
   std::string exit_message_;
 };
+
+// A window number: decimal digits, or "0x"/"0X" and hex digits, nothing else, within 64 bits.
+std::optional<uint64_t> ParseWindowNumber(std::string_view text);
+
+// The "/s" switch: the whole argument, letter case ignored. ASCII folding, which for this two-character
+// text gives the same answer as a locale-aware comparison in any single-byte locale.
+bool IsSaverSwitch(std::string_view argument);
 
 }  // namespace norvello

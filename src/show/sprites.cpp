@@ -1,10 +1,10 @@
-#include "korvane/sprites.h"
+#include "show/sprites.h"
 
 #include <system_error>
 
 #include "common/image_file.h"
-#include "korvane/ship_sheet_data.h"
-#include "korvane/show_port.h"
+#include "show/ship_sheet_data.h"
+#include "show/show_port.h"
 
 namespace norvello {
 

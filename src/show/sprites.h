@@ -10,7 +10,7 @@
 
 namespace norvello {
 
-// The ship sheet built into the program (320 x 528; see korvane/ship_sheet_data.h).
+// The ship sheet built into the program (320 x 528; see show/ship_sheet_data.h).
 Image BuiltInShipSheet();
 
 // Sizes the sprite images for a show: FileScratch 64 x 64, ExplosionStrip ExpFrameCount x 64 wide and 64
@@ -23,7 +23,7 @@ std::filesystem::path FindFrameFile(const std::string& name, const std::filesyst
 // Loads "KADR1.BMP".."KADR10.BMP" into frames 0..9 of ExplosionStrip and "CRATER1.BMP".."CRATER4.BMP" into
 // craters 0..3 of CraterStrip, each through FileScratch, copying its top-left 64 x 64 (48 x 48) pixels; a
 // smaller file gives black beyond its edges. The first file that cannot be loaded throws FrameFileError
-// (korvane/show_port.h) naming it; the files before it stay loaded.
+// (show/show_port.h) naming it; the files before it stay loaded.
 void LoadFrameFiles(SpriteImages& sprites, const std::filesystem::path& fallback_dir);
 
 }  // namespace norvello
