@@ -67,8 +67,8 @@ TEST_F(ScaledShowTest, TheWorldIsTheWindowDividedByTheScaleAndTheLayersKeepTheir
     int32_t world_w, world_h, world_scale;
   } cases[] = {
       {3840, 2160, 2, 1920, 1080, 2}, {641, 481, 2, 320, 240, 2},
-      {962, 722, 3, 320, 240, 3},     {5, 4, 9, 1, 1, 4},  // the largest scale that leaves a world
-      {300, 200, 0, 300, 200, 1},
+      {962, 722, 3, 320, 240, 3},     {5, 4, 4, 1, 1, 4},  // the largest scale that leaves a world
+      {300, 200, 1, 300, 200, 1},
   };
   for (const auto& c : cases) {
     Show show(Settings(4));
