@@ -1,6 +1,6 @@
 // One show of Korvane, independent of any window system: the world and its canvas (the layers, the
 // sprite sheet and the frame files), driven one timer event at a time. The saver's window logic drives
-// it on every backend (X11, the in-memory one of the recorder and the tests).
+// it on every backend (X11, Wayland, Windows, and the in-memory one of the recorder and the tests).
 #pragma once
 
 #include <cstdint>
