@@ -1,6 +1,4 @@
 // Replacing a file whole: the new bytes or the old file, never a mixture and never a temporary file left.
-#include "common/atomic_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,35 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "scratch.h"
+#include "atomic_file_fixture.h"
+#include "common/atomic_file.h"
+#include "support/refusal.h"
 
 namespace norvello {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AtomicFileTest;
 using testing::FileSizeLimit;
 using testing::Listing;
 using testing::ReadBytes;
-using testing::ScratchDir;
+using testing::Refusal;
 using testing::WriteBytes;
-
-// The reason of a refused replacement; fails the test when it went through.
-template <typename F>
-std::string Refusal(F&& replace) {
-  try {
-    replace();
-  } catch (const FileWriteError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "the replacement went through";
-  return {};
-}
-
-class AtomicFileTest : public ::testing::Test {
- protected:
-  fs::path File() const { return dir_.path() / "file"; }
-  ScratchDir dir_;
-};
 
 TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileKeepingItsModeAndItsLink) {
   ReplaceFileAtomically(File(), "new\n");
@@ -66,12 +49,10 @@ TEST_F(AtomicFileTest, ARefusedReplacementKeepsTheOldFileAndLeavesNothingBehind)
   WriteBytes(File(), old);
   {
     FileSizeLimit full_disk(1000);
-    EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(File(), std::string(2000, 'n')); }), std::strerror(EFBIG));
+    EXPECT_EQ(Refusal<FileWriteError>([&] { ReplaceFileAtomically(File(), std::string(2000, 'n')); }),
+              std::strerror(EFBIG));
   }
   EXPECT_EQ(ReadBytes(File()), old);
-  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
-
-  EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(dir_.path() / "no" / "file", "x"); }), std::strerror(ENOENT));
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
 }
 
@@ -122,7 +103,7 @@ TEST_F(AtomicFileTest, ALinkToAFileNotThereYetMakesThatFile) {
   fs::remove(File());
   fs::create_symlink("loop", File());
   fs::create_symlink("file", dir_.path() / "loop");
-  EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(File(), "x"); }), std::strerror(ELOOP));
+  EXPECT_EQ(Refusal<FileWriteError>([&] { ReplaceFileAtomically(File(), "x"); }), std::strerror(ELOOP));
   EXPECT_EQ(fs::read_symlink(File()), "loop");
   EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"chain", "elsewhere", "file", "loop"}));
 }
@@ -157,12 +138,6 @@ TEST_F(AtomicFileTest, TemporaryFilesOfAWriterThatIsGoneAreRemoved) {
   EXPECT_EQ(ReadBytes(File()), "new");
   for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_.path() / c.name), !c.removed) << c.name;
   EXPECT_TRUE(fs::is_directory(dir_.path() / (".file.tmp-" + gone + "-9")));
-}
-
-TEST_F(AtomicFileTest, FlushingAFileThatIsNotThereNeedsNothing) {
-  EXPECT_NO_THROW(FlushFileToDisk(File()));
-  EXPECT_NO_THROW(FlushFileToDisk(dir_.path() / "no" / "file"));
-  EXPECT_FALSE(fs::exists(File()));
 }
 
 }  // namespace

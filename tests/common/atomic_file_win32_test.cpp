@@ -6,40 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file_fixture.h"
 #include "common/atomic_file.h"
 #include "common/win32/text.h"
-#include "scratch.h"
+#include "support/refusal.h"
 
 namespace norvello {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AtomicFileTest;
 using testing::Listing;
 using testing::ReadBytes;
-using testing::ScratchDir;
+using testing::Refusal;
 using testing::WriteBytes;
-
-// The reason of a refused replacement; fails the test when it went through.
-template <typename F>
-std::string Refusal(F&& replace) {
-  try {
-    replace();
-  } catch (const FileWriteError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "the replacement went through";
-  return {};
-}
 
 DWORD Attributes(const fs::path& file) {
   return ::GetFileAttributesW(file.c_str());
 }
-
-class AtomicFileTest : public ::testing::Test {
- protected:
-  fs::path File() const { return dir_.path() / "file"; }
-  ScratchDir dir_;
-};
 
 TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileKeepingItsAttributes) {
   ReplaceFileAtomically(File(), "new\r\n");
@@ -69,31 +53,22 @@ TEST_F(AtomicFileTest, ARefusedReplacementKeepsTheOldFileAndLeavesNothingBehind)
   const HANDLE holder = ::CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(Refusal([&] { ReplaceFileAtomically(File(), "new"); }).empty());
+  EXPECT_FALSE(Refusal<FileWriteError>([&] { ReplaceFileAtomically(File(), "new"); }).empty());
   ::CloseHandle(holder);
   EXPECT_EQ(ReadBytes(File()), "old");
-  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
-
-  EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(dir_.path() / "no" / "file", "x"); }),
-            SystemErrorText(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
 }
 
 TEST_F(AtomicFileTest, AReadOnlyFileIsRefusedEvenInAWritableFolder) {
   WriteBytes(File(), "old");
   ASSERT_TRUE(::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(Refusal([&] { ReplaceFileAtomically(File(), "new"); }), SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Refusal<FileWriteError>([&] { ReplaceFileAtomically(File(), "new"); }),
+            SystemErrorText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadBytes(File()), "old");
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"file"});
   // Nothing of ours can be waiting to reach the disk in it.
   EXPECT_NO_THROW(FlushFileToDisk(File()));
   ::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST_F(AtomicFileTest, FlushingAFileThatIsNotThereNeedsNothing) {
-  EXPECT_NO_THROW(FlushFileToDisk(File()));
-  EXPECT_NO_THROW(FlushFileToDisk(dir_.path() / "no" / "file"));
-  EXPECT_FALSE(fs::exists(File()));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// Reading a whole file within a bound: what reads, what is refused and why, and that nothing blocks.
-#include "common/files.h"
-
+// Reading a whole file within a bound on POSIX: a FIFO refused without blocking, and a file under a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <optional>
 #include <string>
 
+#include "common/files.h"
 #include "scratch.h"
 
 namespace norvello {
@@ -18,13 +17,10 @@ using testing::WriteBytes;
 
 using Kind = FileReadError::Kind;
 
-TEST(ReadFileBounded, ReadsARegularFileWithinTheBoundAndRefusesEverythingElse) {
+TEST(ReadFileBounded, RefusesAFifoAndAFileUnderAFile) {
   ScratchDir dir;
   const fs::path d = dir.path();
-  WriteBytes(d / "empty", "");
-  WriteBytes(d / "ten", "0123456789");
   WriteBytes(d / "plain", "x");
-  fs::create_directory(d / "folder");
   // A named pipe with no writer would block an ordinary open.
   ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
 
@@ -35,12 +31,7 @@ TEST(ReadFileBounded, ReadsARegularFileWithinTheBoundAndRefusesEverythingElse) {
     Kind kind;
     const char* reason;
   } cases[] = {
-      {d / "empty", 0, "", {}, ""},
-      {d / "ten", 10, "0123456789", {}, ""},  // the bound, to the byte
-      {d / "ten", 9, std::nullopt, Kind::kTooLarge, "it is larger than 9 bytes"},
-      {d / "missing", 10, std::nullopt, Kind::kMissing, "No such file or directory"},
       {d / "plain" / "file", 10, std::nullopt, Kind::kMissing, "Not a directory"},
-      {d / "folder", 10, std::nullopt, Kind::kNotRegular, "it is a folder"},
       {d / "fifo", 10, std::nullopt, Kind::kNotRegular, "it is not a regular file"},
   };
   for (const auto& c : cases) {

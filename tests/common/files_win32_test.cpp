@@ -1,5 +1,5 @@
-// Reading a whole file within a bound on Windows: what reads, what is refused and why, and that neither a
-// device nor a pipe blocks.
+// Reading a whole file within a bound on Windows: a name that is not ASCII, a file under a missing folder,
+// and neither a device nor a pipe blocks; and the text conversions of the system's messages and names.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,14 +37,10 @@ class WaitingPipe {
   HANDLE handle_;
 };
 
-TEST(ReadFileBounded, ReadsARegularFileWithinTheBoundAndRefusesEverythingElse) {
+TEST(ReadFileBounded, ReadsANameThatIsNotAsciiAndRefusesDevicesPipesAndMissingFolders) {
   ScratchDir dir;
   const fs::path d = dir.path();
-  WriteBytes(d / "empty", "");
-  WriteBytes(d / "ten", "0123456789");
-  WriteBytes(d / "plain", "x");
   WriteBytes(d / L"r\u00e9glages \u0416.ini", "[Phisics]\n");
-  fs::create_directory(d / "folder");
   WaitingPipe pipe;
   ASSERT_TRUE(pipe.ok());
 
@@ -55,13 +51,8 @@ TEST(ReadFileBounded, ReadsARegularFileWithinTheBoundAndRefusesEverythingElse) {
     Kind kind;
     std::string reason;
   } cases[] = {
-      {d / "empty", 0, "", {}, ""},
-      {d / "ten", 10, "0123456789", {}, ""},  // the bound, to the byte
       {d / L"r\u00e9glages \u0416.ini", 100, "[Phisics]\n", {}, ""},
-      {d / "ten", 9, std::nullopt, Kind::kTooLarge, "it is larger than 9 bytes"},
-      {d / "missing", 10, std::nullopt, Kind::kMissing, SystemErrorText(ERROR_FILE_NOT_FOUND)},
       {d / "no" / "file", 10, std::nullopt, Kind::kMissing, SystemErrorText(ERROR_PATH_NOT_FOUND)},
-      {d / "folder", 10, std::nullopt, Kind::kNotRegular, "it is a folder"},
       {L"NUL", 10, std::nullopt, Kind::kNotRegular, "it is not a regular file"},
       {pipe.path(), 10, std::nullopt, Kind::kNotRegular, "it is not a regular file"},
   };

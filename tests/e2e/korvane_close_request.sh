@@ -20,8 +20,7 @@ launcher_window() {
 
 run_and_key() {
   start_korvane "$@"
-  korvane_window >/dev/null || fail "\"$*\": Korvane's window did not appear"
-  sleep 0.5
+  show_ready "\"$*\""
   xdotool key Return
   wait_exit "$KPID" || fail "\"$*\": a key did not end Korvane"
   [ "$EXIT_CODE" = 0 ] || fail "\"$*\": Korvane ended with $EXIT_CODE"
@@ -47,6 +46,7 @@ for arg in abc /s 12x "$((LWIN + 1000))" 536870655 99999999999999999999; do
   [ -s "$WORK/err" ] && fail "\"$arg\": Korvane said: $(cat "$WORK/err")"
   echo "ok: argument \"$arg\": Korvane ended normally"
 done
+# A duration, not a wait: a request that was sent would have reached the window by now.
 sleep 0.5
 grep -q close-request "$LOUT" && fail "a close request reached a window that was not named"
 kill -0 "$LPID" || fail "the launcher's window ended unasked"

@@ -67,17 +67,14 @@ start_korvane() {
 
 # The id of Korvane's own window once it is mapped (empty after TENTHS).
 korvane_window() {
-  local tenths=${1:-150} id
-  while [ "$tenths" -gt 0 ]; do
-    id=$(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  return 1
+  wait_for korvane_window_mapped "${1:-150}"
+}
+
+# Prints the id of Korvane's own window if it is mapped now.
+korvane_window_mapped() {
+  local id
+  id=$(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
+  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
 }
 
 # wait_exit PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE; fails when it
@@ -93,7 +90,15 @@ wait_exit() {
 # Korvane's window has the keyboard's focus: with "/s" the show is then ready for input.
 korvane_has_keyboard() {
   local id
-  id=$(korvane_window 1) && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]
+  id=$(korvane_window_mapped) && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]
+}
+
+# show_ready WHAT: waits until Korvane's window is mapped and has the keyboard. Korvane gives its window the
+# focus once it has seen the window mapped, in its event loop: from then on what a test sends (keys, pointer
+# moves, signals) meets the running show, not its start.
+show_ready() {
+  korvane_window >/dev/null || fail "$1: Korvane's window did not appear"
+  wait_for korvane_has_keyboard 100 || fail "$1: Korvane's window did not get the keyboard"
 }
 
 # Visible pixels of the pointer's cursor right now.
@@ -105,6 +110,15 @@ assert_screen_back() {
   xwininfo -root -children | grep -q "Quen's screen saver" && fail "$what: Korvane's window is still there"
   "$PROBE" grab >/dev/null || fail "$what: the keyboard or the pointer is still grabbed ($("$PROBE" grab))"
   [ "$(cursor_pixels)" -gt 0 ] || fail "$what: the cursor is still hidden"
+}
+
+# ships_drawn SHOT: a screenshot of the root window into SHOT shows things drawn over the desktop (as
+# compare_shot counts them: at least 300 pixels differ). Ships come with the show's later ticks, so the show
+# is then past its first frame.
+ships_drawn() {
+  import -window root "$1" || fail "import"
+  compare_shot "$1" desktop
+  [ "$differ" -ge 300 ]
 }
 
 # compare SHOT PICTURE [DX DY]: sets the counts of korvane_probe compare as shell variables.

@@ -5,7 +5,7 @@
 # as a signal. Usage: korvane_descriptors.sh KORVANE PROBE OUT
 set -uo pipefail
 source "$(dirname "$0")/korvane_common.sh"
-korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
+korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo import
 
 # The targets of descriptors 0, 1 and 2 of process PID, one line.
 standard_fds() { for n in 0 1 2; do printf '%s=%s ' "$n" "$(readlink "/proc/$1/fd/$n" 2>/dev/null || echo closed)"; done; }
@@ -26,7 +26,8 @@ closed_run() {
   KPIDS+=("$KPID")
   korvane_window >/dev/null || fail "closed $closing: Korvane's window did not appear"
   wait_for korvane_has_keyboard 100 || fail "closed $closing: Korvane's window did not get the keyboard"
-  sleep 2  # past the first frame and its message
+  # Past the first frame, and so past its message, which goes where a closed descriptor leads.
+  wait_for 'ships_drawn "$WORK/drawn.png"' 300 5 || fail "closed $closing: no ships drawn ($differ pixels differ)"
   kill -0 "$KPID" 2>/dev/null || fail "closed $closing: Korvane ended by itself before any input"
   fds=$(standard_fds "$KPID")
   if [ "$end" = key ]; then xdotool key a || fail "xdotool key a"; else kill -TERM "$KPID"; fi
@@ -49,8 +50,7 @@ if [ -x "$skyrift" ]; then
   (cd / && exec "$skyrift" /s <&- >&- 2>&-) &
   SKY=$!
   KPIDS+=("$SKY")
-  korvane_window >/dev/null || fail "skyrift /s: Korvane's window did not appear"
-  sleep 1
+  show_ready "skyrift /s"
   fds=$(standard_fds "$SKY")
   [ "$fds" = "$all_null" ] || fail "skyrift /s: the standard descriptors were $fds"
   xdotool mousemove 400 300 >/dev/null 2>&1

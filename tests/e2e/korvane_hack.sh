@@ -22,13 +22,10 @@ test_window() {
 
 # shows_ships WINDOW PICTURE DX DY NAME: waits until the window shows the picture with ships over it.
 shows_ships() {
-  local win=$1 picture=$2 dx=$3 dy=$4 name=$5 attempt
-  for attempt in $(seq 30); do
-    import -window "$win" "$OUT/$name.png" 2>/dev/null || fail "import -window $win"
+  local win=$1 picture=$2 dx=$3 dy=$4 name=$5
+  wait_for 'import -window "$win" "$OUT/$name.png" 2>/dev/null || fail "import -window $win"
     compare_shot "$OUT/$name.png" "$picture" "$dx" "$dy"
-    [ "$foreign" -ge 200 ] && [ $((same * 100)) -ge $((pixels * 85)) ] && break
-    sleep 1
-  done
+    [ "$foreign" -ge 200 ] && [ $((same * 100)) -ge $((pixels * 85)) ]' 300 5
   [ "$foreign" -ge 200 ] || fail "$name: no ships in the window ($foreign pixels drawn over the picture)"
   [ $((same * 100)) -ge $((pixels * 85)) ] || fail "$name: only $same of $pixels pixels show the \"$picture\" picture"
   [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
@@ -48,7 +45,7 @@ shows_ships "$TWIN" window 0 0 hack_window
 no_own_window "--window-id"
 [ "$(cursor_pixels)" -gt 0 ] || fail "the hack hid the cursor"
 xdotool key a click 1 mousemove 310 210 mousemove 320 260
-sleep 1
+sleep 1  # a duration, not a wait: the input has had its time to end the hack, which it must not
 kill -0 "$KPID" 2>/dev/null || fail "input ended the hack (the daemon's business)"
 echo "ok: --window-id: ships over the window's content ($same of $pixels pixels as before, $foreign drawn);" \
   "no window of its own, cursor shown, input ignored"
@@ -56,16 +53,15 @@ echo "ok: --window-id: ships over the window's content ($same of $pixels pixels 
 # A new size: the show starts again at that size and fills it.
 xdotool windowsize "$TWIN" 600 400 || fail "xdotool windowsize"
 wait_for "xwininfo -id $TWIN | grep -q 'Width: 600'" 50 || fail "the test window did not grow"
-grown=
-for attempt in $(seq 60); do
+# new_part_drawn MIN: the part the window grew by shows at least MIN pixels drawn over its picture.
+new_part_drawn() {
   import -window "$TWIN" "$OUT/hack_grown.png" 2>/dev/null || fail "import"
   convert "$OUT/hack_grown.png" -crop 200x400+400+0 +repage "$WORK/new_part.png"
   compare_shot "$WORK/new_part.png" window
   [ "$width" = 200 ] || fail "the window's picture is ${width} wide in its new part"
-  [ "$foreign" -ge 100 ] && { grown=1; break; }
-  sleep 1
-done
-[ -n "$grown" ] || fail "nothing was drawn in the grown part of the window"
+  [ "$foreign" -ge "$1" ]
+}
+wait_for 'new_part_drawn 100' 600 5 || fail "nothing was drawn in the grown part of the window ($foreign pixels)"
 kill -0 "$KPID" 2>/dev/null || fail "the hack ended on a new size"
 echo "ok: after a resize to 600x400 ships fly in the new part too"
 
@@ -79,26 +75,25 @@ echo "ok: the window's destruction ended the hack with exit code 0"
 # into the new background. One ship fires at nothing and rams nothing, so no crater may stand still either.
 test_window 100 50 400 300
 start_korvane --window-id "$TWIN" --ships 1 --seed 11
-seen=
-for attempt in $(seq 100); do
-  import -window "$TWIN" "$WORK/one_ship.png" 2>/dev/null || fail "import"
+wait_for 'import -window "$TWIN" "$WORK/one_ship.png" 2>/dev/null || fail "import"
   compare_shot "$WORK/one_ship.png" window
-  [ "$foreign" -ge 50 ] && { seen=1; break; }
-  sleep 0.2
-done
-[ -n "$seen" ] || fail "the single ship never showed"
+  [ "$foreign" -ge 50 ]' 200 2 || fail "the single ship never showed"
+ship=$foreign
 xdotool windowsize "$TWIN" 600 400 || fail "xdotool windowsize"
 wait_for "xwininfo -id $TWIN | grep -q 'Width: 600'" 50 || fail "the test window did not grow"
-sleep 1
+# The show has started again at the new size once it has drawn the new part: there the server put the
+# window's picture with its pure white, which only a frame of the show lightens.
+wait_for 'new_part_drawn 0 && [ "$white_expected" -gt 0 ] && [ $((lightened * 100)) -ge $((white_expected * 90)) ]' 300 2 ||
+  fail "the show did not draw the grown part ($lightened of $white_expected white pixels lightened)"
 shots=()
 for attempt in 1 2 3 4; do
   import -window "$TWIN" "$WORK/after_resize_$attempt.png" 2>/dev/null || fail "import"
   shots+=("$WORK/after_resize_$attempt.png")
-  sleep 0.5
+  sleep 0.5  # a duration: what stands still over two seconds is what is measured
 done
 still=$("$PROBE" persist window 400 300 "${shots[@]}") || fail "korvane_probe persist"
 [ "$still" -lt 30 ] || fail "after a resize $still pixels of the old part stand still: the last frame froze into the background"
-echo "ok: after a resize the old part shows the old background ($still pixels standing still, a ship was $foreign)"
+echo "ok: after a resize the old part shows the old background ($still pixels standing still, a ship was $ship)"
 kill "$TPID"
 wait_exit "$KPID" 50 || fail "the hack still runs after its window was destroyed"
 

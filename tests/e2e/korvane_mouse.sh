@@ -12,10 +12,12 @@ moves() {
   for p in "$@"; do
     # shellcheck disable=SC2086
     xdotool mousemove $p || fail "xdotool mousemove $p"
+    # Spaced, so that each move reaches Korvane as an event of its own: the sequence is what is tested.
     sleep 0.2
   done
 }
 
+# running WHAT: the show is still on a second later (a duration: what must not end it has had its time).
 running() {
   sleep 1
   kill -0 "$KPID" 2>/dev/null || fail "$1"
@@ -30,11 +32,7 @@ ended() {
 start_mode() {
   xdotool mousemove 512 384
   start_korvane "$@"
-  korvane_window >/dev/null || fail "Korvane's window did not appear"
-  if [ "${1:-}" = /s ]; then
-    wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
-  fi
-  sleep 0.5
+  show_ready "${1:-a normal window}"
 }
 
 for mode in "" /s; do

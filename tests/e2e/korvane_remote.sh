@@ -13,14 +13,9 @@ sysv_maps() { grep -c SYSV "/proc/$1/maps"; }
 for display in ":$num" "127.0.0.1:$num"; do
   DISPLAY=$display start_korvane --ships 12 --shield 2 --seed 11
   korvane_window >/dev/null || fail "$display: Korvane's window did not appear"
-  ok=
-  for attempt in $(seq 30); do
-    import -window root "$OUT/remote.png" || fail "import"
+  wait_for 'import -window root "$OUT/remote.png" || fail "import"
     compare_shot "$OUT/remote.png" desktop 0 0 640 480
-    [ "$foreign" -ge 200 ] && { ok=1; break; }
-    sleep 1
-  done
-  [ -n "$ok" ] || fail "$display: no ships ($foreign pixels drawn)"
+    [ "$foreign" -ge 200 ]' 300 5 || fail "$display: no ships ($foreign pixels drawn)"
   [ $((same * 100)) -ge $((pixels * 85)) ] || fail "$display: only $same of $pixels pixels show the desktop"
   maps=$(sysv_maps "$KPID")
   if [ "$display" = ":$num" ]; then

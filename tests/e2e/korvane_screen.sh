@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The screen a second after the start: the desktop picture with its pure white lightened to 0xE0E0E0,
+# The screen once the show is on: the desktop picture with its pure white lightened to 0xE0E0E0,
 # near-white kept, ships drawn over it, no cursor. Then the ships move: two screenshots a second apart
 # differ where things are drawn, while most of the desktop stays as it was. A later screenshot is kept
 # for a look at shots and craters. Usage: korvane_screen.sh KORVANE PROBE OUT
@@ -12,19 +12,11 @@ xdotool mousemove 512 384
 
 start_korvane --seed 2026 --ships 12 --shield 2
 win=$(korvane_window) || fail "Korvane's window did not appear"
-sleep 1
-[ "$(cursor_pixels)" = 0 ] || fail "the cursor shows over Korvane's window"
+wait_for '[ "$(cursor_pixels)" = 0 ]' 50 || fail "the cursor shows over Korvane's window"
 
 # Ships show up between the 2nd and the 251st tick: look again until some are there.
-ok=
-for attempt in $(seq 20); do
-  import -window root "$OUT/korvane_screen_1s.png" || fail "import"
-  compare_shot "$OUT/korvane_screen_1s.png" desktop
-  [ "$differ" -ge 300 ] && { ok=1; break; }
-  sleep 1
-done
-[ -n "$ok" ] || fail "no ships over the desktop after $attempt screenshots (differ=$differ)"
-echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $differ differ"
+wait_for 'ships_drawn "$OUT/korvane_screen_1s.png"' 200 5 || fail "no ships over the desktop (differ=$differ)"
+echo "ok: $same of $pixels pixels show the desktop, $differ differ"
 
 [ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
 [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
@@ -36,9 +28,8 @@ kill -0 "$KPID" || fail "Korvane ended by itself"
 
 # The ships move: a second apart, drawn things have left places (the desktop shows there again) and come
 # to new ones, while most of the desktop is untouched in both shots. A frozen screen has neither.
-sleep 1
 import -window root "$OUT/korvane_screen_motion_a.png" || fail "import"
-sleep 1
+sleep 1  # a duration: the motion between the two shots is what is measured
 import -window root "$OUT/korvane_screen_motion_b.png" || fail "import"
 motion=$("$PROBE" motion "$OUT/korvane_screen_motion_a.png" "$OUT/korvane_screen_motion_b.png" desktop) \
   || fail "cannot compare the two shots"
@@ -51,7 +42,7 @@ echo "info: a second apart $changed pixels changed: drawn things left $left and 
   fail "only $still of $pixels pixels show the desktop in both shots"
 echo "ok: the ships move over an untouched desktop"
 
-# Later, with a fight going on: a picture to look at.
+# Later, with a fight going on: a picture to look at. A duration: the cursor must stay hidden that long.
 sleep 7
 import -window root "$OUT/korvane_screen_10s.png" || fail "import"
 compare_shot "$OUT/korvane_screen_10s.png" desktop

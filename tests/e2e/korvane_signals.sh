@@ -10,11 +10,7 @@ korvane_test "$1" "$2" "$3" -- Xvfb xdotool xwininfo
 for sig in TERM INT HUP; do
   for mode in /s ""; do
     start_korvane $mode
-    korvane_window >/dev/null || fail "Korvane's window did not appear"
-    if [ "$mode" = /s ]; then
-      wait_for korvane_has_keyboard 100 || fail "Korvane's window did not get the keyboard"
-    fi
-    sleep 0.5
+    show_ready "SIG$sig ${mode:-(normal window)}"
     kill -"$sig" "$KPID"
     wait_exit "$KPID" 50 || fail "SIG$sig did not end Korvane ${mode:-(normal window)}"
     [ "$EXIT_CODE" = 0 ] || fail "after SIG$sig Korvane ended with $EXIT_CODE"
@@ -38,8 +34,7 @@ echo "ok: with its X server stopped SIGTERM ended Korvane (exit code $EXIT_CODE)
 
 # The X server goes away under a running show.
 start_korvane /s
-korvane_window >/dev/null || fail "Korvane's window did not appear"
-sleep 0.5
+show_ready "the X server gone"
 stop_xvfb
 wait_exit "$KPID" 100 || fail "Korvane still runs after its X server ended"
 [ "$EXIT_CODE" != 0 ] || fail "a lost X connection was reported as success"

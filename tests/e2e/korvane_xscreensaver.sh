@@ -26,7 +26,11 @@ if [ "$(id -u)" = 0 ]; then
   if ! id korvtest >/dev/null 2>&1; then
     # A system account without a home of its own, removed again when the test ends.
     useradd -M -r -s /usr/sbin/nologin korvtest || fail "cannot create the user korvtest"
-    remove_user() { pkill -u korvtest 2>/dev/null; sleep 0.2; userdel korvtest 2>/dev/null; }
+    remove_user() {
+      pkill -u korvtest 2>/dev/null
+      wait_for '! pgrep -u korvtest >/dev/null' 50
+      userdel korvtest 2>/dev/null
+    }
     at_exit remove_user
   fi
   chown korvtest "$DHOME"
@@ -76,14 +80,9 @@ echo "ok: the daemon started Korvane (pid $hack) on window $window"
 xprop -id "$window" _SCREENSAVER_SCREENSHOT | grep -q 'PIXMAP' &&
   echo "info: the window carries the desktop screenshot: $(xprop -id "$window" _SCREENSAVER_SCREENSHOT)"
 
-ok=
-for attempt in $(seq 30); do
-  import -window root "$OUT/xscreensaver.png" || fail "import"
+wait_for 'import -window root "$OUT/xscreensaver.png" || fail "import"
   compare_shot "$OUT/xscreensaver.png" desktop
-  [ "$foreign" -ge 300 ] && [ $((same * 100)) -ge $((pixels * 85)) ] && { ok=1; break; }
-  sleep 1
-done
-[ -n "$ok" ] || { daemon_log; fail "the saver does not show the desktop with ships ($same of $pixels pixels as the desktop, $foreign drawn)"; }
+  [ "$foreign" -ge 300 ] && [ $((same * 100)) -ge $((pixels * 85)) ]' 300 5 || { daemon_log; fail "the saver does not show the desktop with ships ($same of $pixels pixels as the desktop, $foreign drawn)"; }
 [ $((lightened * 100)) -ge $((white_expected * 90)) ] || fail "only $lightened of $white_expected white pixels lightened"
 echo "ok: the saver window shows the desktop ($same of $pixels pixels) with ships ($foreign pixels of other colours)"
 

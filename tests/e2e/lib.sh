@@ -42,15 +42,18 @@ stop_xvfb() {
   fi
 }
 
-# wait_for CONDITION-COMMAND [TENTHS]: polls until the command succeeds or the time is up.
+# wait_for CONDITION-COMMAND [TENTHS [EVERY]]: polls until the command succeeds or TENTHS tenths of a second
+# of waiting are up, trying again every EVERY tenths (1; more for a condition that costs, such as a
+# screenshot). The command is evaluated in the caller's shell: what it sets stays set, for the failure's
+# message. Every wait of the tests goes through here, so that none waits for ever nor a fixed time.
 wait_for() {
-  local cmd=$1 tenths=${2:-50}
+  local cmd=$1 tenths=${2:-50} every=${3:-1}
   while [ "$tenths" -gt 0 ]; do
     eval "$cmd" && return 0
-    sleep 0.1
-    tenths=$((tenths - 1))
+    sleep "$((every / 10)).$((every % 10))"
+    tenths=$((tenths - every))
   done
-  return 1
+  eval "$cmd"
 }
 
 # descendants PID: the process ids of every process below PID (its children, theirs, ...), one a line. A test

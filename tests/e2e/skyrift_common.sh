@@ -19,14 +19,9 @@ private_settings() {
 
 # The id of the one visible window named exactly NAME, once it appears (empty after TENTHS).
 find_window() {
-  local name=$1 tenths=${2:-150} ids
-  while [ "$tenths" -gt 0 ]; do
-    ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
-    [ -n "$ids" ] && { echo "$ids"; return 0; }
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  return 1
+  local name=$1 id=
+  wait_for 'id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1); [ -n "$id" ]' "${2:-150}" &&
+    echo "$id"
 }
 
 # The ids of the visible windows on the screen, the root window not counted.
@@ -41,18 +36,12 @@ visible_windows() {
 # wait_exit PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE; kills it and
 # fails when it has not ended in time.
 wait_exit() {
-  local pid=$1 tenths=${2:-200} stat state
-  while [ "$tenths" -gt 0 ]; do
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || stat=") Z"
-    state=${stat##*) }
-    if [ "${state%% *}" = Z ]; then
-      EXIT_CODE=0
-      wait "$pid" || EXIT_CODE=$?
-      return 0
-    fi
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
+  local pid=$1
+  if wait_for "process_ended $pid" "${2:-200}"; then
+    EXIT_CODE=0
+    wait "$pid" || EXIT_CODE=$?
+    return 0
+  fi
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   return 1

@@ -36,7 +36,6 @@ open_dialog() {
   WIN=$(find_window "Skyrift Options" 300) ||
     fail "no dialog for $1 ($(kill -0 "$SKY" 2>/dev/null && echo "Skyrift still runs" || echo "Skyrift has ended"))"
   xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
-  sleep 0.3
 }
 
 # close_with HOW...: xdotool key names, or "close-box"; then Skyrift must end with code 0.
@@ -72,14 +71,12 @@ refused_save() {
   xdotool key --clearmodifiers Return || fail "xdotool key Return"
   box=$(find_window Skyrift) || fail "no error box for $1"
   [ -n "${2:-}" ] && command -v import >/dev/null && import -window root "$SHOTS/$2"
-  xdotool windowfocus --sync "$box"
-  sleep 0.3
+  xdotool windowfocus --sync "$box" || fail "cannot focus the error box for $1"
   xdotool key --clearmodifiers Return
   wait_for "! xdotool search --onlyvisible --name '^Skyrift\$' >/dev/null 2>&1" 100 || fail "the error box for $1 stays"
   kill -0 "$SKY" 2>/dev/null || fail "Skyrift ended after $1"
   [ "$(find_window "Skyrift Options" 10)" = "$WIN" ] || fail "the dialog is gone after $1"
   xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog again after $1"
-  sleep 0.3
 }
 
 # Without a home the dialog shows 4 and 4; OK says that it cannot find where to save and writes nothing;

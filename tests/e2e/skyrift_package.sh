@@ -21,7 +21,7 @@ remove_package= created_user=
 package_cleanup() {
   if [ -n "$created_user" ]; then
     pkill -u skyriftpkg 2>/dev/null
-    sleep 0.2
+    wait_for '! pgrep -u skyriftpkg >/dev/null' 50
     userdel skyriftpkg 2>/dev/null
   fi
   [ -z "$remove_package" ] || dpkg -r skyrift >/dev/null 2>&1
@@ -227,14 +227,9 @@ expected_exe=$(readlink -f "$prefix/usr/libexec/skyrift/Skyrift/Korvane")
 grep -q 'korvane' "$WORK/daemon.log" || { daemon_log; fail "the daemon's log does not name korvane"; }
 echo "ok: the daemon ran 'korvane --root' (pid $hack, $(readlink "/proc/$hack/exe")); its log: $(grep -m 1 'korvane' "$WORK/daemon.log" | sed 's/^[^:]*: //')"
 
-ok=
-for attempt in $(seq 30); do
-  import -window root "$OUT/package-xscreensaver.png" || fail "import"
+wait_for 'import -window root "$OUT/package-xscreensaver.png" || fail "import"
   compare_shot "$OUT/package-xscreensaver.png" desktop
-  [ "$foreign" -ge 300 ] && [ $((same * 100)) -ge $((pixels * 85)) ] && { ok=1; break; }
-  sleep 1
-done
-[ -n "$ok" ] || { daemon_log; fail "the saver does not show the desktop with ships ($same of $pixels pixels as the desktop, $foreign drawn)"; }
+  [ "$foreign" -ge 300 ] && [ $((same * 100)) -ge $((pixels * 85)) ]' 300 5 || { daemon_log; fail "the saver does not show the desktop with ships ($same of $pixels pixels as the desktop, $foreign drawn)"; }
 kill -0 "$hack" 2>/dev/null || { daemon_log; fail "korvane ended on its own"; }
 grep -qi 'frame file' "$WORK/daemon.log" && { daemon_log; fail "korvane did not find its frame files"; }
 echo "ok: the installed korvane shows the desktop ($same of $pixels pixels) with ships ($foreign pixels drawn)"

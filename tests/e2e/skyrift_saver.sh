@@ -36,12 +36,7 @@ ln -s "$prefix/bin/skyrift" "$WORK/elsewhere/skyrift"
 (cd / && exec -a not-skyrift "$WORK/elsewhere/skyrift" /S) >"$WORK/out" 2>"$WORK/err" &
 SKY=$!
 korvane=
-for _ in $(seq 100); do
-  korvane=$(pgrep -P "$SKY" | head -n 1)
-  [ -n "$korvane" ] && break
-  sleep 0.1
-done
-[ -n "$korvane" ] || fail "Skyrift did not start Korvane"
+wait_for 'korvane=$(pgrep -P "$SKY" | head -n 1); [ -n "$korvane" ]' 100 || fail "Skyrift did not start Korvane"
 [ "$(readlink "/proc/$korvane/exe")" = "$(readlink -f "$home/Skyrift/Korvane")" ] ||
   fail "Skyrift started $(readlink "/proc/$korvane/exe")"
 [ "$(readlink "/proc/$korvane/cwd")" = "$(readlink -f "$home/Skyrift")" ] ||
@@ -56,7 +51,7 @@ echo "ok: Korvane's window $window appeared: $(xwininfo -id "$window" | grep -E 
 # What Skyrift spends while it waits (seen, not judged: the machine is shared).
 ticks() { awk '{print $14 + $15}' "/proc/$SKY/stat"; }
 before=$(ticks)
-sleep 2
+sleep 2  # a duration: the time over which the use is measured
 echo "info: Skyrift used $(($(ticks) - before)) clock ticks of processor time in 2 s of waiting"
 
 xdotool mousemove 400 300 >/dev/null 2>&1

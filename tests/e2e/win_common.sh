@@ -90,17 +90,14 @@ win_process_runs() { [ -n "$(win_pids "$1")" ]; }
 
 # The X window of Korvane's own window once it shows (empty after TENTHS).
 korvane_x_window() {
-  local tenths=${1:-150} id
-  while [ "$tenths" -gt 0 ]; do
-    id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  return 1
+  wait_for korvane_x_window_shown "${1:-150}"
+}
+
+# Prints the X window of Korvane's own window if it shows now.
+korvane_x_window_shown() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Quen's screen saver\".*/\1/p" | head -n 1)
+  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
 }
 
 # wait_gone PID [TENTHS]: waits for a background job of this shell to end and sets EXIT_CODE.
@@ -145,9 +142,8 @@ expect_show() {
   [ "$("$PROBE" cursor)" = 0 ] || fail "the cursor shows over Korvane's window"
   echo "ok: no cursor over the show"
 
-  sleep 1
   import -window root "$OUT/${name}_motion_a.png" || fail "import"
-  sleep 1
+  sleep 1  # a duration: the motion between the two shots is what is measured
   import -window root "$OUT/${name}_motion_b.png" || fail "import"
   motion=$("$PROBE" motion "$OUT/${name}_motion_a.png" "$OUT/${name}_motion_b.png" desktop) ||
     fail "cannot compare the two shots"

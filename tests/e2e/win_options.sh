@@ -19,16 +19,10 @@ rm -f "$SETTINGS"
 # open_dialog ARGUMENT: Skyrift with the argument; WIN is the dialog's X window, with the keyboard.
 open_dialog() {
   start_skyrift "$1"
-  local tenths=300
   WIN=
-  while [ "$tenths" -gt 0 ] && [ -z "$WIN" ]; do
-    WIN=$(xdotool search --onlyvisible --name '^Skyrift Options$' 2>/dev/null | head -n 1)
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  [ -n "$WIN" ] || fail "no dialog for $1"
+  wait_for 'WIN=$(xdotool search --onlyvisible --name "^Skyrift Options\$" 2>/dev/null | head -n 1); [ -n "$WIN" ]' 300 ||
+    fail "no dialog for $1"
   xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
-  sleep 0.5
 }
 
 close_with() {
@@ -87,7 +81,6 @@ wait_for "box=\$(xdotool search --onlyvisible --name '^Skyrift\$' 2>/dev/null | 
   fail "no error box for a read-only file"
 import -window root "$OUT/win_options_error.png" || fail "import"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || xdotool windowfocus --sync "$box" || fail "cannot focus the error box"
-sleep 0.5
 xdotool key Return || fail "xdotool key Return"
 wait_for "! xdotool search --onlyvisible --name '^Skyrift\$' >/dev/null 2>&1" 150 || fail "the error box stays"
 kill -0 "$SPID" 2>/dev/null || fail "Skyrift ended after the refused save"
@@ -97,7 +90,6 @@ cmp -s "$SETTINGS" "$WORK/before" || fail "the refused save changed the read-onl
 echo "ok: a read-only file brings an error box and the dialog stays"
 chmod u+w "$SETTINGS"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || xdotool windowfocus --sync "$WIN" || fail "cannot focus the dialog"
-sleep 0.5
 close_with Return
 text=$(tr -d '\r' <"$SETTINGS")
 grep -qx 'ShipsNumber=15' <<<"$text" && grep -qx 'ShieldEnergy=3' <<<"$text" ||

@@ -32,7 +32,8 @@ echo "ok: \"/p 1234\" ended with 0, started nothing and left the screen as it wa
 # The saver: Korvane a second after the start, over the whole screen.
 start_skyrift /s
 expect_show win_saver
-# A few seconds more of the show, for the picture: a longer show ends on a key as well.
+# A few seconds more of the show, for the picture: a longer show ends on a key as well. (A duration, not a
+# wait: the show's length is what differs from the shorter ones.)
 sleep 4
 import -window root "$OUT/win_saver_8s.png" || fail "import"
 

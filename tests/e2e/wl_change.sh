@@ -38,7 +38,8 @@ unchanged=$(output_state)
 [ -n "$unchanged" ] || fail "swaymsg does not tell the output's state"
 for change in "mode --custom 1600x1000|mode --custom 1024x768" "scale 2|scale 1" "transform 90|transform normal"; do
   apply=${change%|*} undo=${change#*|}
-  # What the output shows after the change with no show: the desktop Korvane must leave behind it.
+  # What the output shows after the change with no show: the desktop Korvane must leave behind it, once two
+  # shots a moment apart agree (the moment between them is part of the condition, not a wait).
   swaymsg -q output HEADLESS-1 "$apply" || fail "swaymsg output HEADLESS-1 $apply"
   wait_for 'raw_shot "$WORK/a.ppm" && sleep 0.3 && raw_shot "$WORK/expected.ppm" && cmp -s "$WORK/a.ppm" "$WORK/expected.ppm"' 50 ||
     fail "$apply: the output did not settle"

@@ -179,17 +179,18 @@ desktop_shown() {
 # returns when its first frame is on the screen. Fails when it ends before or takes over 15 s.
 start_show() {
   start_korvane "${KORVANE_WAYLAND[@]}" --report-first-frame "$@"
-  local tenths=150
-  while ! grep -q 'first frame shown' "$WORK/err" 2>/dev/null; do
-    if ! kill -0 "$KPID" 2>/dev/null; then
-      wait "$KPID"
-      fail "Korvane ${KORVANE_WAYLAND[*]}${*:+ $*} ended with exit code $? before its first frame was shown:" \
-        "$(head -n 1 "$WORK/err")"
-    fi
-    [ "$tenths" -gt 0 ] || fail "Korvane showed no first frame in 15 s"
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
+  wait_for 'grep -q "first frame shown" "$WORK/err" 2>/dev/null || ! kill -0 "$KPID" 2>/dev/null' 150 ||
+    fail "Korvane showed no first frame in 15 s"
+  if ! grep -q 'first frame shown' "$WORK/err" 2>/dev/null; then
+    wait "$KPID"
+    fail "Korvane ${KORVANE_WAYLAND[*]}${*:+ $*} ended with exit code $? before its first frame was shown:" \
+      "$(head -n 1 "$WORK/err")"
+  fi
+}
+
+# The number of keyboards on sway's seat: a virtual keyboard counts once its keymap is in.
+keyboards() {
+  swaymsg -r -t get_inputs | grep -c '"type": "keyboard"'
 }
 
 # key NAME: a key pressed and released on a virtual keyboard, which lives a second before, so that the

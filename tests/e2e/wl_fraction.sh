@@ -18,10 +18,10 @@ whites=$(convert "$WORK/b.png" -fill black +opaque white -fill white -opaque whi
 pixels=$((1920 * 1080))
 
 start_show
-# Ships show up between the 2nd and the 251st tick: until some are drawn, and then a while more.
-sleep 1
-shot "$OUT/wl_fraction.png"
-changed=$(compare -metric AE "$WORK/b.png" "$OUT/wl_fraction.png" null: 2>&1)
+# The show lightens the white: wait until nearly all of it has changed.
+wait_for 'shot "$OUT/wl_fraction.png"
+  changed=$(compare -metric AE "$WORK/b.png" "$OUT/wl_fraction.png" null: 2>&1)
+  [ $((changed * 10)) -ge $((whites * 9)) ]' 100 5
 echo "info: $changed of $pixels pixels changed, $whites of them were pure white"
 [ $((changed * 10)) -ge $((whites * 9)) ] || fail "only $changed pixels changed: the show is not on (white: $whites)"
 [ "$changed" -le $((whites + pixels * 3 / 100)) ] ||

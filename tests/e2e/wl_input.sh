@@ -24,7 +24,7 @@ pointer motion 640 360
 # Korvane's left behind hundreds of thousands (the lightened white).
 CURSOR_PIXELS=1024
 
-# running WHAT: the show is still on after half a second.
+# running WHAT: the show is still on after half a second (a duration: what must not end it had its time).
 running() {
   sleep 0.5
   kill -0 "$KPID" 2>/dev/null || fail "the show ended on $1"
@@ -39,10 +39,11 @@ for name in Escape Shift_L; do
 done
 
 # A keyboard that is there before the show starts (the seat announces it only once) ends it too.
+before=$(keyboards)
 wtype -s 4000 -k Escape 2>"$WORK/wtype.err" &
 WTYPE_PID=$!
 at_exit 'kill "$WTYPE_PID" 2>/dev/null'
-sleep 0.5
+wait_for '[ "$(keyboards)" -gt "$before" ]' 30 || fail "the virtual keyboard did not come: $(cat "$WORK/wtype.err")"
 start_show
 wait_exit "$KPID" 100 || fail "a key of a keyboard that was there before the show did not end it"
 [ "$EXIT_CODE" = 0 ] || fail "after a key of an earlier keyboard Korvane ended with exit code $EXIT_CODE"

@@ -68,9 +68,11 @@ echo "ok: the lock went and the plain desktop is back ($SECONDS s)"
 # The keyboard unplugged during the show leaves the show too, but no other program has taken it: the show
 # goes on, and the next keyboard's key ends it.
 start_show
+before=$(keyboards)
 kill "$KEYBOARD_PID"
 wait "$KEYBOARD_PID" 2>/dev/null
-sleep 1
+wait_for '[ "$(keyboards)" -lt "$before" ]' 50 || fail "sway still has the unplugged keyboard"
+sleep 1  # a duration, not a wait: the unplugging has had its time to end the show, which it must not
 kill -0 "$KPID" 2>/dev/null || fail "the keyboard unplugged ended the show"
 key Escape
 ended "a key after the keyboard was unplugged"

@@ -19,8 +19,10 @@ compare_shot "$OUT/wl_outputs.png" desktop 0 0 "$LAYOUT_W" "$LAYOUT_H"
 echo "ok: $same of $pixels pixels of the ${LAYOUT_W}x$LAYOUT_H layout show the desktop"
 
 # Each half: its own part of the picture, lightened, and, some time within a few seconds, drawn things.
-drawn=(0 0) seen=("" "")
-for attempt in $(seq 16); do
+drawn=(0 0) seen=("" "") attempt=0
+both_drawn() {
+  local i
+  attempt=$((attempt + 1))
   for i in 0 1; do
     shot "$OUT/wl_outputs_$i.png" "$i"
     compare_output "$OUT/wl_outputs_$i.png" "$i"
@@ -30,9 +32,9 @@ for attempt in $(seq 16); do
     [ "$foreign" -gt "${drawn[i]}" ] && drawn[i]=$foreign
     [ "$foreign" -ge 100 ] && [ -z "${seen[i]}" ] && seen[i]=$attempt
   done
-  [ -n "${seen[0]}" ] && [ -n "${seen[1]}" ] && break
-  sleep 0.5
-done
+  [ -n "${seen[0]}" ] && [ -n "${seen[1]}" ]
+}
+wait_for both_drawn 80 5
 for i in 0 1; do
   [ -n "${seen[i]}" ] || fail "output $i (${OUTPUT_NAME[i]}): nothing drawn in $attempt shots (at most ${drawn[i]} pixels)"
 done

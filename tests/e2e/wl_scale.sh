@@ -16,19 +16,14 @@ blocks() {
 
 # Ships show up between the 2nd and the 251st tick; where the desktop is one colour in each 2 x 2 block
 # (its left half), what is drawn is judged: look again until enough is drawn there.
-ok=
-for attempt in $(seq 12); do
-  shot "$OUT/wl_scale.png"
+wait_for 'shot "$OUT/wl_scale.png"
   foreign=0 mixed=0 unjudged=0
   blocks "$OUT/wl_scale.png"
-  [ "$foreign" -ge 200 ] && { ok=1; break; }
-  sleep 0.5
-done
-[ -n "$ok" ] || fail "no ships over the flat half of the desktop after $attempt screenshots ($foreign pixels drawn, $unjudged elsewhere)"
+  [ "$foreign" -ge 200 ]' 60 5 || fail "no ships over the flat half of the desktop ($foreign pixels drawn, $unjudged elsewhere)"
 # Drawn at scale 1, nearly every drawn pixel lies in a block of several colours.
 [ $((mixed * 100)) -le $((foreign * 5)) ] ||
   fail "$mixed of $foreign drawn pixels lie in 2 x 2 blocks of more than one colour: not drawn at scale 2"
-echo "ok: screenshot $attempt: $((foreign - mixed)) of $foreign drawn pixels fill whole 2 x 2 blocks"
+echo "ok: $((foreign - mixed)) of $foreign drawn pixels fill whole 2 x 2 blocks"
 
 compare_output "$OUT/wl_scale.png" 0
 [ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the shot is ${width}x$height, not the output's 1280x960 pixels"

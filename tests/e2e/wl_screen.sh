@@ -11,15 +11,10 @@ start_show
 echo "ok: the first frame was shown $SECONDS s into the test"
 
 # Ships show up between the 2nd and the 251st tick: look again until some are there.
-ok=
-for attempt in $(seq 12); do
-  shot "$OUT/wl_screen.png"
+wait_for 'shot "$OUT/wl_screen.png"
   compare_output "$OUT/wl_screen.png" 0
-  [ "$foreign" -ge 300 ] && { ok=1; break; }
-  sleep 0.5
-done
-[ -n "$ok" ] || fail "no ships over the desktop after $attempt screenshots ($foreign pixels drawn)"
-echo "ok: screenshot $attempt: $same of $pixels pixels show the desktop, $foreign drawn over it"
+  [ "$foreign" -ge 300 ]' 60 5 || fail "no ships over the desktop ($foreign pixels drawn)"
+echo "ok: $same of $pixels pixels show the desktop, $foreign drawn over it"
 [ $((same * 100)) -ge $((pixels * 85)) ] || fail "only $same of $pixels pixels show the desktop"
 [ $((lightened * 100)) -ge $((white_expected * 90)) ] ||
   fail "only $lightened of $white_expected pure white pixels became 0xE0E0E0"

@@ -18,7 +18,7 @@ mkdir -p "$WORK/cwd"
 (cd "$WORK/cwd" && exec "${KORVANE_AS[@]}" "$KORVANE" --backend x11 /s --seed 2026 --ships 12) >"$WORK/out" 2>"$WORK/err" &
 KPID=$!
 KPIDS+=("$KPID")
-wait_for 'win=$(korvane_window 1) || ! kill -0 "$KPID" 2>/dev/null' 150
+wait_for 'win=$(korvane_window_mapped) || ! kill -0 "$KPID" 2>/dev/null' 150
 [ -n "${win:-}" ] || fail "Korvane's window did not appear on $DISPLAY$(kill -0 "$KPID" 2>/dev/null || echo ": Korvane ended: $(head -n 3 "$WORK/err")")"
 geometry=$(xwininfo -id "$win" | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p')
 [ "$geometry" = 1280x720 ] || fail "Korvane's window is $geometry, not the output's 1280x720"

@@ -9,6 +9,7 @@
 #include "../common/scratch.h"
 #include "new_file_text.h"
 #include "settings/ini_file.h"
+#include "support/refusal.h"
 
 namespace norvello::testing {
 
@@ -22,17 +23,5 @@ class IniFileTest : public ::testing::Test {
 
   ScratchDir dir_;
 };
-
-// The error of a refused write; fails the test when the write went through.
-template <typename F>
-std::string Refusal(F&& write) {
-  try {
-    write();
-  } catch (const IniFileError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "the write went through";
-  return {};
-}
 
 }  // namespace norvello::testing

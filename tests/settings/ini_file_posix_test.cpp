@@ -56,7 +56,7 @@ TEST_F(IniFileTest, ARefusedWriteNamesTheFileAndKeepsTheOldOne) {
   IniFile ini(File());
   {
     FileSizeLimit full_disk(1000);
-    const std::string message = Refusal([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
+    const std::string message = Refusal<IniFileError>([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
     EXPECT_NE(message.find(File().string()), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
   }

@@ -96,7 +96,8 @@ TEST_F(IniFileTest, AWriteThatWouldOutgrowWhatReadersTakeIsRefused) {
   EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 123);
   const std::string at_cap = ReadBytes(File());
 
-  const std::string message = Refusal([&] { ini.WriteString("Phisics", "ShipsNumber", "1234"); });
+  const std::string message =
+      Refusal<IniFileError>([&] { ini.WriteString("Phisics", "ShipsNumber", "1234"); });
   EXPECT_NE(message.find(File().string()), std::string::npos) << message;
   EXPECT_NE(message.find(std::to_string(IniFile::kMaxFileSize)), std::string::npos) << message;
   EXPECT_TRUE(ReadBytes(File()) == at_cap);
@@ -105,7 +106,7 @@ TEST_F(IniFileTest, AWriteThatWouldOutgrowWhatReadersTakeIsRefused) {
   EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 9);
 
   std::filesystem::remove(File());
-  Refusal([&] { ini.WriteString("Phisics", "Note", std::string(IniFile::kMaxFileSize, 'x')); });
+  Refusal<IniFileError>([&] { ini.WriteString("Phisics", "Note", std::string(IniFile::kMaxFileSize, 'x')); });
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{});
 }
 
@@ -114,14 +115,17 @@ TEST_F(IniFileTest, AFileThatIsNotOursToRewriteIsKept) {
   const std::string binary("[Phisics]\nShipsNumber=12\n\0\xFF", 27);
   for (const std::string& old : {big, binary}) {
     WriteBytes(File(), old);
-    const std::string message = Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
+    const std::string message =
+        Refusal<IniFileError>([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
     EXPECT_NE(message.find(File().string()), std::string::npos) << message;
     EXPECT_TRUE(ReadBytes(File()) == old);
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
   }
   std::filesystem::remove(File());
   std::filesystem::create_directory(File());
-  EXPECT_NE(Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); }).find(File().string()),
+  EXPECT_NE(Refusal<IniFileError>([&] {
+              IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7);
+            }).find(File().string()),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(File()));
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Skyrift.ini"});
@@ -164,7 +168,8 @@ TEST_F(IniFileTest, BrokenUtf16ReadsAsDefaultsAndIsNotRewritten) {
     SCOPED_TRACE(c.name);
     WriteBytes(File(), c.bytes);
     EXPECT_EQ(IniFile(File()).ReadInteger("Phisics", "ShipsNumber", 4), 4);
-    const std::string message = Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
+    const std::string message =
+        Refusal<IniFileError>([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
     EXPECT_NE(message.find(File().string()), std::string::npos) << message;
     EXPECT_TRUE(ReadBytes(File()) == c.bytes);
   }
@@ -173,14 +178,16 @@ TEST_F(IniFileTest, BrokenUtf16ReadsAsDefaultsAndIsNotRewritten) {
 TEST_F(IniFileTest, AWriteIntoAFolderThatCannotHoldFilesIsRefused) {
   WriteBytes(dir_.path() / "plain", "x");
   const auto file = dir_.path() / "plain" / "Skyrift.ini";
-  const std::string message = Refusal([&] { IniFile(file).WriteInteger("Phisics", "ShipsNumber", 7); });
+  const std::string message =
+      Refusal<IniFileError>([&] { IniFile(file).WriteInteger("Phisics", "ShipsNumber", 7); });
   EXPECT_NE(message.find(file.string()), std::string::npos) << message;
   EXPECT_EQ(ReadBytes(dir_.path() / "plain"), "x");
 
   const auto missing = dir_.path() / "no" / "such" / "Skyrift.ini";
-  EXPECT_NE(
-      Refusal([&] { IniFile(missing).WriteInteger("Phisics", "ShipsNumber", 7); }).find(missing.string()),
-      std::string::npos);
+  EXPECT_NE(Refusal<IniFileError>([&] {
+              IniFile(missing).WriteInteger("Phisics", "ShipsNumber", 7);
+            }).find(missing.string()),
+            std::string::npos);
   EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"plain"});
 }
 

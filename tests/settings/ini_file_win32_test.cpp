@@ -37,7 +37,8 @@ TEST_F(IniFileTest, AReadOnlyFileIsKeptEvenInAWritableFolder) {
   const std::string old = "[Phisics]\r\nShipsNumber=12\r\n";
   WriteBytes(File(), old);
   ASSERT_TRUE(::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::string message = Refusal([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
+  const std::string message =
+      Refusal<IniFileError>([&] { IniFile(File()).WriteInteger("Phisics", "ShipsNumber", 7); });
   EXPECT_NE(message.find(File().string()), std::string::npos) << message;
   ::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadBytes(File()), old);
@@ -54,7 +55,7 @@ TEST_F(IniFileTest, AFileThatAnotherProgramHoldsIsKeptAndStillRead) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   IniFile ini(File());
   EXPECT_EQ(ini.ReadInteger("Phisics", "ShipsNumber", 4), 12);
-  const std::string message = Refusal([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
+  const std::string message = Refusal<IniFileError>([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
   EXPECT_NE(message.find(File().string()), std::string::npos) << message;
   ::CloseHandle(holder);
   EXPECT_EQ(ReadBytes(File()), old);
@@ -65,7 +66,7 @@ TEST_F(IniFileTest, AFolderNameThatIsNotAsciiIsWrittenReadAndNamed) {
   const fs::path folder = dir_.path() / L"\u00c5sa \u00d8deg\u00e5rd \u0416\u0435\u043d\u044f \u65e5";
   const fs::path file = folder / L"Skyrift.ini";
   IniFile ini(file);
-  const std::string message = Refusal([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
+  const std::string message = Refusal<IniFileError>([&] { ini.WriteInteger("Phisics", "ShipsNumber", 7); });
   EXPECT_NE(message.find(Utf8(file)), std::string::npos) << "the name in UTF-8: " << message;
   fs::create_directory(folder);
   ini.WriteInteger("Phisics", "ShipsNumber", 7);

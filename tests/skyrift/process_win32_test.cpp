@@ -1,15 +1,17 @@
-// The real start of Korvane on Windows: a helper program stands in for it in a folder laid out like the
-// installation, under a folder name that is not ASCII.
+// The real start of Korvane on Windows: the shared cases of process_cases.h with CreateProcessW, under a
+// folder name that is not ASCII, and what only this system has (handles, the job, the close request).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
-#include "common/scratch.h"
+#include "process_cases.h"
 #include "skyrift/launcher.h"
 #include "skyrift/win32/process.h"
 
@@ -18,96 +20,85 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> ReadReport(const fs::path& file) {
-  std::map<std::string, std::string> report;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return report;
-}
-
 // Whether a handle of this process is still open.
 bool IsOpen(HANDLE handle) {
   DWORD flags = 0;
   return ::GetHandleInformation(handle, &flags) != 0;
 }
 
-// A folder with Skyrift's place and Skyrift\Korvane.exe (the helper) beside it.
-class KorvaneFolderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = scratch_.path() / L"Programme \u00c5ngstr\u00f6m \u0416";
-    fs::create_directories(root_ / "Skyrift");
-    fs::copy_file(FAKE_KORVANE, Korvane());
+// A process of ours to watch, that neither keeps nor ends the one of the starter.
+HANDLE OpenWatch(const StartedProcess& process) {
+  return ::OpenProcess(SYNCHRONIZE, FALSE, dynamic_cast<const CreatedProcess&>(process).Id());
+}
+
+struct Win32Processes {
+  using Starter = CreateProcessStarter;
+
+  static fs::path RootIn(const fs::path& scratch) { return scratch / L"Programme \u00c5ngstr\u00f6m \u0416"; }
+  static fs::path KorvaneName() { return "Korvane.exe"; }
+  static fs::path OwnFileName() { return "Skyrift.scr"; }
+  // The system may name the same folder otherwise (case, short names) than the test made it.
+  static bool SameFolder(const fs::path& reported, const fs::path& expected) {
+    return fs::equivalent(reported, expected);
   }
 
-  fs::path Korvane() const { return root_ / "Skyrift" / "Korvane.exe"; }
-  // The helper's instructions and report are files in its working folder.
-  fs::path Report() const { return root_ / "Skyrift" / "report"; }
-  void Release() const { std::ofstream(root_ / "Skyrift" / "release").put('\n'); }
+  // A handle of ours, open to be inherited, its value given to the helper.
+  class InheritableProbe {
+   public:
+    explicit InheritableProbe(const fs::path& root) {
+      std::ofstream(root / "probe") << "inherited";
+      SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+      handle_ = ::CreateFileW((root / "probe").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+      std::ofstream(root / "Skyrift" / "handle") << reinterpret_cast<std::uintptr_t>(handle_) << "\n";
+    }
+    ~InheritableProbe() { ::CloseHandle(handle_); }
+    InheritableProbe(const InheritableProbe&) = delete;
+    InheritableProbe& operator=(const InheritableProbe&) = delete;
+    void ExpectNotInherited(const std::map<std::string, std::string>& report) const {
+      EXPECT_EQ(report.at("handle"), "not inherited");
+    }
 
-  testing::ScratchDir scratch_;
-  fs::path root_;
+   private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+  };
+
+  // A handle of our own on the process: it must have ended once the starter's says so.
+  class Watch {
+   public:
+    explicit Watch(StartedProcess& process) : handle_(OpenWatch(process)) {
+      EXPECT_NE(dynamic_cast<CreatedProcess&>(process).Id(), 0u);
+      EXPECT_NE(handle_, nullptr);
+    }
+    ~Watch() {
+      if (handle_ != nullptr) ::CloseHandle(handle_);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    void ExpectCollected() const { EXPECT_EQ(::WaitForSingleObject(handle_, 0), WAIT_OBJECT_0); }
+
+   private:
+    HANDLE handle_;
+  };
+
+  static std::vector<std::pair<fs::path, fs::path>> Unstartable(const fs::path& skyrift) {
+    fs::create_directory(skyrift / "folder.exe");
+    std::ofstream(skyrift / "text.exe") << "no program\r\n";
+    return {
+        {skyrift / "missing.exe", skyrift}, {skyrift / "Korvane.exe", skyrift.parent_path() / "missing"},
+        {skyrift / "folder.exe", skyrift},  {skyrift / "text.exe", skyrift},  // no program format
+        {skyrift / "Korvane", skyrift},  // the name without ".exe" is not looked up
+    };
+  }
+
+  // A process of the starter's job ends with the starter; nothing of it is ours to look for afterwards.
+  static void ExpectNothingLeft() {}
 };
 
-TEST_F(KorvaneFolderTest, StartsKorvaneInItsFolderWithTheShowsArgumentAndWaitsForItsEnd) {
-  // A handle of ours, open to be inherited, that Korvane must not get.
-  std::ofstream(root_ / "probe") << "inherited";
-  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE ours = ::CreateFileW((root_ / "probe").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(ours, INVALID_HANDLE_VALUE);
-  std::ofstream(root_ / "Skyrift" / "handle") << reinterpret_cast<std::uintptr_t>(ours) << "\n";
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, StartedKorvane, Win32Processes);
 
-  CreateProcessStarter starter;
-  int polls = 0;
-  LauncherServices services;
-  services.own_file = root_ / "Skyrift.scr";
-  services.starter = &starter;
-  services.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause / 10); };
-  // Korvane ends only once Skyrift has polled and handled its events.
-  services.handle_pending_events = [&] {
-    if (polls++ == 0) Release();
-  };
-  services.show_options = [] { FAIL() << "no dialog for /s"; };
-  Launcher launcher(std::move(services));
-  EXPECT_EQ(launcher.Run({"/S"}), 0);
-  ::CloseHandle(ours);
-
-  EXPECT_GE(polls, 1);
-  const auto report = ReadReport(Report());
-  EXPECT_TRUE(fs::equivalent(fs::u8path(report.at("cwd")), root_ / "Skyrift"));
-  EXPECT_EQ(report.at("argc"), "2");
-  EXPECT_EQ(report.at("argv1"), "/s");
-  EXPECT_EQ(fs::u8path(report.at("argv0")), Korvane());
-  EXPECT_EQ(report.at("handle"), "not inherited");
-}
-
-TEST_F(KorvaneFolderTest, GivesKorvanesExitCode) {
-  for (const int code : {0, 1, 3}) {
-    SCOPED_TRACE(code);
-    std::ofstream(root_ / "Skyrift" / "exit") << code << "\n";
-    Release();
-    CreateProcessStarter starter;
-    auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
-    while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(korvane->ExitCode(), code);
-  }
-}
-
-TEST_F(KorvaneFolderTest, ReportsTheEndOnce) {
-  Release();
-  CreateProcessStarter starter;
-  auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {});
-  ASSERT_NE(korvane, nullptr);
-  EXPECT_NE(dynamic_cast<CreatedProcess&>(*korvane).Id(), 0u);
-  while (!korvane->HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(korvane->HasEnded());  // asked again after the end
-  EXPECT_TRUE(fs::equivalent(fs::u8path(ReadReport(Report()).at("cwd")), root_ / "Skyrift"));
-}
+using KorvaneFolderTest = StartedKorvane<Win32Processes>;
 
 // The handles of a started process, as CreateProcessStarter gets them.
 class HandlesTest : public KorvaneFolderTest {
@@ -130,7 +121,7 @@ TEST_F(HandlesTest, BothAreClosedOnceTheEndIsSeen) {
   EXPECT_TRUE(IsOpen(started_.hProcess));
   EXPECT_TRUE(IsOpen(started_.hThread));
   Release();
-  while (!korvane.HasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Ended(korvane));
   EXPECT_FALSE(IsOpen(started_.hProcess));
   EXPECT_FALSE(IsOpen(started_.hThread));
   EXPECT_TRUE(korvane.HasEnded());
@@ -151,11 +142,6 @@ TEST_F(HandlesTest, AProcessStillRunningIsLeftToRunAndItsHandlesClosed) {
   ::CloseHandle(watch);
 }
 
-// A process of ours to watch, that neither keeps nor ends the one of the starter.
-HANDLE Watch(const StartedProcess& process) {
-  return ::OpenProcess(SYNCHRONIZE, FALSE, dynamic_cast<const CreatedProcess&>(process).Id());
-}
-
 // The show ends with its launcher, however the launcher ends: here its process start goes away with the
 // show still running, as it does when Skyrift is killed.
 TEST_F(KorvaneFolderTest, KorvaneEndsWithTheStarterThatStartedIt) {
@@ -164,7 +150,7 @@ TEST_F(KorvaneFolderTest, KorvaneEndsWithTheStarterThatStartedIt) {
     CreateProcessStarter starter;
     auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
     EXPECT_TRUE(starter.StartedInJob());
-    watch = Watch(*korvane);
+    watch = OpenWatch(*korvane);
     ASSERT_NE(watch, nullptr);
     EXPECT_FALSE(korvane->HasEnded());
   }
@@ -183,8 +169,8 @@ class EndStartedTest : public KorvaneFolderTest {
     std::ofstream(root_ / "Skyrift" / "exit") << 4 << "\n";
     std::ofstream(root_ / "Skyrift" / "seconds") << 60 << "\n";
     auto korvane = starter.Start(Korvane(), root_ / "Skyrift", {"/s"});
-    for (int i = 0; i < 1000 && ReadReport(Report()).count("window") == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitUntil([&] { return ReadReport(Report()).count("window") != 0; }, kHelperTime,
+                          "the helper's report"));
     return korvane;
   }
 };
@@ -212,56 +198,6 @@ TEST_F(EndStartedTest, EndsByForceAKorvaneThatDoesNotClose) {
   EXPECT_EQ(korvane->ExitCode(), 1);
   EXPECT_FALSE(fs::exists(root_ / "Skyrift" / "closed"));
   starter.EndStarted(std::chrono::milliseconds(0));  // nothing left to end, it returns at once
-}
-
-TEST_F(KorvaneFolderTest, KorvaneThatCannotBeStartedIsRefusedWithTheFileAndTheReason) {
-  fs::create_directory(root_ / "Skyrift" / "folder.exe");
-  std::ofstream(root_ / "Skyrift" / "text.exe") << "no program\r\n";
-  const struct {
-    fs::path program;
-    fs::path folder;
-  } cases[] = {
-      {root_ / "Skyrift" / "missing.exe", root_ / "Skyrift"},
-      {Korvane(), root_ / "missing"},
-      {root_ / "Skyrift" / "folder.exe", root_ / "Skyrift"},
-      {root_ / "Skyrift" / "text.exe", root_ / "Skyrift"},  // no program format
-      {root_ / "Skyrift" / "Korvane", root_ / "Skyrift"},   // the name without ".exe" is not looked up
-  };
-  CreateProcessStarter starter;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.program.string() + " in " + c.folder.string());
-    try {
-      starter.Start(c.program, c.folder, {"/s"});
-      ADD_FAILURE() << "started";
-    } catch (const ProcessStartError& error) {
-      const std::string message = error.what();
-      EXPECT_NE(message.find(c.program.filename().string()), std::string::npos) << message;
-      // The system's reason follows the file's name.
-      EXPECT_GT(message.size(),
-                message.find(c.program.filename().string()) + c.program.filename().string().size() + 2)
-          << message;
-    }
-  }
-  EXPECT_FALSE(fs::exists(Report()));
-}
-
-TEST_F(KorvaneFolderTest, MissingKorvaneIsReportedAndEndsTheSaverWithOne) {
-  fs::remove(Korvane());
-  CreateProcessStarter starter;
-  std::vector<long> pauses;
-  LauncherServices services;
-  services.own_file = root_ / "Skyrift.scr";
-  services.starter = &starter;
-  services.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause.count()); };
-  services.handle_pending_events = [] { FAIL() << "nothing to wait for"; };
-  std::vector<std::string> reports;
-  services.report_error = [&reports](const std::string& message) { reports.push_back(message); };
-  Launcher launcher(std::move(services));
-  EXPECT_EQ(launcher.Run({}), 1);
-  EXPECT_EQ(pauses, std::vector<long>{1000});
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("Korvane"), std::string::npos) << reports[0];
-  EXPECT_FALSE(fs::exists(Report()));
 }
 
 }  // namespace
