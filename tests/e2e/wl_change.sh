@@ -25,7 +25,7 @@ ended "a key"
 stop_sway
 
 # The desktop of the output after a change, as sway draws it: raw pixels, to compare byte for byte.
-raw_shot() { grim -t ppm -o HEADLESS-1 "$1" 2>/dev/null; }
+raw_shot() { timeout 20 grim -t ppm -o HEADLESS-1 "$1" 2>/dev/null; }
 # The output's mode, scale and transform as sway has them now: a show is started only once the last undo
 # holds there too (a background drawn at scale 1 and at scale 2 looks the same, so the screen cannot tell).
 output_state() {

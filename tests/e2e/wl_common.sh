@@ -150,7 +150,7 @@ stop_sway() {
 shot() {
   local -a one=()
   [ $# -ge 2 ] && one=(-o "${OUTPUT_NAME[$2]}")
-  grim -t png "${one[@]}" "$1" 2>"$WORK/grim.err" || fail "grim: $(cat "$WORK/grim.err")"
+  timeout 20 grim -t png "${one[@]}" "$1" 2>"$WORK/grim.err" || fail "grim: $(cat "$WORK/grim.err")"
 }
 
 # compare_output SHOT INDEX: compare_shot of a shot of output INDEX against its part of its picture.
@@ -169,7 +169,7 @@ desktop_shown() {
   local i
   plain=0 pixels=0
   for i in "${!OUTPUT_NAME[@]}"; do
-    grim -t png -o "${OUTPUT_NAME[i]}" "$1" 2>/dev/null || return 1
+    timeout 20 grim -t png -o "${OUTPUT_NAME[i]}" "$1" 2>/dev/null || return 1
     compare_output "$1" "$i"
     [ "$plain" -ge $((pixels - CURSOR_PIXELS)) ] || return 1
   done

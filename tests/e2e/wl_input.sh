@@ -47,6 +47,7 @@ wait_for '[ "$(keyboards)" -gt "$before" ]' 30 || fail "the virtual keyboard did
 start_show
 wait_exit "$KPID" 100 || fail "a key of a keyboard that was there before the show did not end it"
 [ "$EXIT_CODE" = 0 ] || fail "after a key of an earlier keyboard Korvane ended with exit code $EXIT_CODE"
+wait_for "! kill -0 $WTYPE_PID 2>/dev/null" 100 || fail "wtype did not end after its key"
 wait "$WTYPE_PID"
 echo "ok: a key of a keyboard that was there before the show ended it"
 

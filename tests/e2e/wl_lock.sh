@@ -15,7 +15,7 @@ SKYRIFT=$(realpath "$(dirname "$KORVANE")/../skyrift")
 # green FILE: a shot of the whole layout; sets GREEN to the per mille of its rows that are wholly the
 # lock's colour (0x00FF00).
 green() {
-  grim -t ppm "$1" 2>/dev/null || return 1
+  timeout 20 grim -t ppm "$1" 2>/dev/null || return 1
   GREEN=$(python3 -c '
 import sys
 data = open(sys.argv[1], "rb").read()
@@ -92,12 +92,12 @@ wait_for 'shot "$OUT/wl_lock_show.png"; compare_output "$OUT/wl_lock_show.png" 0
 [ -s "$WORK/skyrift.rc" ] && fail "the show ended before the lock came: $(cat "$WORK/skyrift.err")"
 echo "ok: swayidle started the show over the desktop"
 wait_for locked 200 || fail "20 s on, the lock does not cover the screen ($GREEN per mille of the rows green)"
-grim -t png "$OUT/wl_lock_over_show.png" 2>/dev/null
+timeout 20 grim -t png "$OUT/wl_lock_over_show.png" 2>/dev/null
 wait_for '[ -s "$WORK/skyrift.rc" ]' 50 || fail "Korvane did not end when the lock came"
 [ "$(cat "$WORK/skyrift.rc")" = 0 ] || fail "skyrift ended with exit code $(cat "$WORK/skyrift.rc"): $(cat "$WORK/skyrift.err")"
 echo "ok: the lock came over the show and won: the screen is the lock's, Korvane ended, skyrift gave 0"
 key a
 wait_for 'green "$WORK/typed.ppm" && [ "$GREEN" -lt 995 ]' 50 ||
   fail "a key typed on the lock did not reach it (no indicator: $GREEN per mille of the rows green)"
-grim -t png "$OUT/wl_lock_typed.png" 2>/dev/null
+timeout 20 grim -t png "$OUT/wl_lock_typed.png" 2>/dev/null
 echo "ok: a key went to the lock, which shows it ($GREEN per mille of the rows green) ($SECONDS s)"
