@@ -218,9 +218,9 @@ SaverOptions SaverOptionsFrom(const KorvaneOptions& options) {
   return saver;
 }
 
-ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
-                                    const std::function<ShipsAndShield()>& read_stored) {
-  ShipsAndShield chosen = kHackDefaults;
+ShowValues ChooseShowValues(const KorvaneOptions& options,
+                            const std::function<ShowValues()>& read_stored) {
+  ShowValues chosen = kHackDefaults;
   if (!options.HackMode()) chosen = read_stored();
   if (options.ships) chosen.ships = *options.ships;
   if (options.shield) chosen.shield = *options.shield;

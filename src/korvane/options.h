@@ -59,17 +59,17 @@ struct SaverOptions;
 // saver, for every window system and the recorder alike, so that none is dropped on one of them.
 SaverOptions SaverOptionsFrom(const KorvaneOptions& options);
 
-// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders:
-// the settings' own.
-inline constexpr ShipsAndShield kHackDefaults{};
+// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its sliders: the
+// settings' own.
+inline constexpr ShowValues kHackDefaults{};
 
 // Where a show's settings come from. A value given on the command line wins. In hack mode the daemon owns
 // the settings and leaves out an option whose slider sits at its default, so an absent one means the
 // descriptor's default and the stored settings are not read at all (else a slider shown at 4 would fly
 // with whatever Skyrift.ini holds). Otherwise the stored settings are read once (`read_stored`), as at
 // every start, and an absent option is the stored value.
-ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
-                                    const std::function<ShipsAndShield()>& read_stored);
+ShowValues ChooseShowValues(const KorvaneOptions& options,
+                            const std::function<ShowValues()>& read_stored);
 
 // A command line that cannot be obeyed; the message is one line, without the program's name.
 class UsageError : public std::runtime_error {

@@ -264,10 +264,10 @@ TEST(CommandLine, TheWindowSystemIsChosenInOnePlace) {
 // Which settings a show takes: the command line's, the daemon's defaults in hack mode (where the stored
 // settings are never read), or the stored ones.
 TEST(ShowSettingsSource, Table) {
-  const ShipsAndShield stored{17, 9};
+  const ShowValues stored{17, 9};
   const struct {
     std::vector<std::string> args;
-    ShipsAndShield expected;
+    ShowValues expected;
     bool reads_store;
   } cases[] = {
       {{}, {17, 9}, true},
@@ -287,7 +287,7 @@ TEST(ShowSettingsSource, Table) {
     for (const auto& a : c.args) line += a + ' ';
     SCOPED_TRACE(line);
     int reads = 0;
-    const ShipsAndShield chosen = ChooseShipsAndShield(Parse(c.args), [&] {
+    const ShowValues chosen = ChooseShowValues(Parse(c.args), [&] {
       ++reads;
       return stored;
     });
@@ -299,9 +299,9 @@ TEST(ShowSettingsSource, Table) {
 
 // A store that cannot be read (no application-data folder) does not stop a hack: it is never asked.
 TEST(ShowSettingsSource, HackModeNeverTouchesTheStore) {
-  const auto refuse = []() -> ShipsAndShield { throw std::runtime_error("Failed to find folder path"); };
-  EXPECT_EQ(ChooseShipsAndShield(Parse({"--root"}), refuse), kHackDefaults);
-  EXPECT_THROW(ChooseShipsAndShield(Parse({}), refuse), std::runtime_error);
+  const auto refuse = []() -> ShowValues { throw std::runtime_error("Failed to find folder path"); };
+  EXPECT_EQ(ChooseShowValues(Parse({"--root"}), refuse), kHackDefaults);
+  EXPECT_THROW(ChooseShowValues(Parse({}), refuse), std::runtime_error);
 }
 
 }  // namespace

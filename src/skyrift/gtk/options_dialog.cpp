@@ -85,9 +85,9 @@ DialogResult OptionsDialog::Run() {
   gtk_widget_set_margin_top(sliders_panel, Scaled(16, scale));
   gtk_widget_set_vexpand(sliders_panel, TRUE);
   GtkWidget* ships_label = NewLabel("Ships number:");
-  GtkWidget* ships_slider = NewSlider(kShipsRange, form_.ShipsPosition());
+  GtkWidget* ships_slider = NewSlider(kShipsSetting.dialog, form_.Position(kShipsSetting));
   GtkWidget* shield_label = NewLabel("Shield:");
-  GtkWidget* shield_slider = NewSlider(kShieldRange, form_.ShieldPosition());
+  GtkWidget* shield_slider = NewSlider(kShieldSetting.dialog, form_.Position(kShieldSetting));
   gtk_widget_set_margin_bottom(ships_slider, Scaled(8, scale));
   gtk_box_pack_start(GTK_BOX(sliders_panel), ships_label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(sliders_panel), ships_slider, FALSE, FALSE, 0);
@@ -116,8 +116,8 @@ DialogResult OptionsDialog::Run() {
   // user may try again (after freeing the file) or cancel.
   DialogResult result = DialogResult::kCancel;
   while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-    form_.SetShipsPosition(Position(ships_slider));
-    form_.SetShieldPosition(Position(shield_slider));
+    form_.SetPosition(kShipsSetting, Position(ships_slider));
+    form_.SetPosition(kShieldSetting, Position(shield_slider));
     try {
       result = form_.Close(DialogResult::kOk);
       break;

@@ -55,8 +55,10 @@ INT_PTR CALLBACK Win32OptionsDialog::Procedure(HWND dialog, UINT message, WPARAM
 INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
-      SetUpSlider(dialog, SKYRIFT_SHIPS_SLIDER, SKYRIFT_SHIPS_VALUE, kShipsRange, form_.ShipsPosition());
-      SetUpSlider(dialog, SKYRIFT_SHIELD_SLIDER, SKYRIFT_SHIELD_VALUE, kShieldRange, form_.ShieldPosition());
+      SetUpSlider(dialog, SKYRIFT_SHIPS_SLIDER, SKYRIFT_SHIPS_VALUE, kShipsSetting.dialog,
+                  form_.Position(kShipsSetting));
+      SetUpSlider(dialog, SKYRIFT_SHIELD_SLIDER, SKYRIFT_SHIELD_VALUE, kShieldSetting.dialog,
+                  form_.Position(kShieldSetting));
       const HINSTANCE instance = GetModuleHandleW(nullptr);
       if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1)))
         SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -74,8 +76,8 @@ INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPA
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK:  // the OK button, or Enter
-          form_.SetShipsPosition(SliderPosition(dialog, SKYRIFT_SHIPS_SLIDER));
-          form_.SetShieldPosition(SliderPosition(dialog, SKYRIFT_SHIELD_SLIDER));
+          form_.SetPosition(kShipsSetting, SliderPosition(dialog, SKYRIFT_SHIPS_SLIDER));
+          form_.SetPosition(kShieldSetting, SliderPosition(dialog, SKYRIFT_SHIELD_SLIDER));
           try {
             form_.Close(DialogResult::kOk);
           } catch (const std::exception& error) {
