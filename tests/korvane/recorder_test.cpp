@@ -96,7 +96,7 @@ TEST_F(HeadlessTest, ABackgroundThatCannotBeReadIsNamedOnOneLine) {
 
 TEST(TraceLineTest, EveryFieldReadsBackExactly) {
   PcgRandom rng;
-  World w(100, 100, rng);
+  World w(100, 100, 5, 4, rng);
   for (int i = 0; i < 2; ++i) w.Ships.push_back(std::make_unique<Ship>());
   Ship& a = *w.Ships[0];
   Ship& b = *w.Ships[1];
@@ -167,7 +167,7 @@ TEST(TraceLineTest, EveryFieldReadsBackExactly) {
   EXPECT_EQ(e.Keys(), (std::vector<std::string>{"x", "y", "timer"}));
   EXPECT_TRUE(same(e["x"], -16) && same(e["y"], 700) && same(e["timer"], 99));
 
-  World empty(1, 1, rng);
+  World empty(1, 1, 5, 4, rng);
   EXPECT_EQ(TraceLine(1, empty), R"({"tick":1,"ships":[],"fires":[],"explosions":[]})");
 }
 
