@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,9 @@ struct KorvaneOptions {
 
   // Both modes.
   std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
-  std::optional<int32_t> ships;  // replace the stored settings for this run
-  std::optional<int32_t> shield;
+  // The stored settings given on the command line (each its own option, ShowSetting::option), which
+  // replace the stored values for this run.
+  std::map<const ShowSetting*, int32_t> settings;
   bool full_redraw = false;      // compose every frame over the whole screen, for comparison
   std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
@@ -51,6 +53,11 @@ struct KorvaneOptions {
   std::filesystem::path frames_dir;  // numbered PNGs; empty: none
 
   bool HackMode() const { return root || window_id.has_value(); }
+  // The value given for `setting` (one of kStoredSettings), if any.
+  std::optional<int32_t> Given(const ShowSetting& setting) const {
+    const auto it = settings.find(&setting);
+    return it == settings.end() ? std::nullopt : std::optional<int32_t>(it->second);
+  }
 };
 
 struct SaverOptions;

@@ -36,8 +36,7 @@ Outcome Headless(std::vector<std::string> args, const std::filesystem::path& fal
   args.insert(args.begin(), "--headless");
   const KorvaneOptions options = ParseOptions(args);
   ShowSettings settings;
-  settings.ships = options.ships.value_or(4);
-  settings.shield = options.shield.value_or(4);
+  static_cast<ShowValues&>(settings) = ChooseShowValues(options, [] { return ShowValues{}; });
   settings.frames_fallback_dir = fallback;
   settings.full_redraw = options.full_redraw;
   std::ostringstream err;
