@@ -1,8 +1,7 @@
 // The settings of a show, in one place: one description each (its name in the settings file, its caption,
 // its command-line option, its default, the ranges the options dialog offers and a show obeys at any
-// scale, its note and its field in the value type), and one list of them that the store, the options
-// dialog and KeepInRange go through. Everything else that writes a number of these (korvane.xml, the man
-// pages, the README) is held equal to this by a test.
+// scale, its note and its field in the value type), and one list of them that the store, the command line,
+// both options dialogs, KeepInRange and the written documents (tools/settings_docgen.cpp) go through.
 #pragma once
 
 #include <algorithm>
