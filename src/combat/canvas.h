@@ -12,14 +12,16 @@
 
 namespace norvello {
 
+// The frames of an explosion's animation: the strip is this many 64 x 64 frames wide, whatever the ships.
+inline constexpr int32_t kExplosionFrames = 50;
+
 // The ship sheet and the effect strips, in world pixels.
 struct SpriteImages {
   Image ShipSheet;       // the ship sheet, 320 x 528
   Image ExplosionStrip;  // explosion frames, 64 x 64 side by side
   Image CraterStrip;     // craters, 48 x 48 side by side
   Image FileScratch;     // scratch image for loading a frame file
-  // Width of the explosion strip in frames: ten times the world's initial ShipsNumber.
-  int32_t ExpFrameCount = 50;
+  int32_t ExpFrameCount = kExplosionFrames;  // width of the explosion strip in frames
 };
 
 struct Canvas {

@@ -52,20 +52,22 @@ template <class T>
 using OwningList = std::vector<std::unique_ptr<T>>;
 
 struct World {
-  // W x H is the size of the combat window in world pixels, the range of every random spot. `rng` must
-  // outlive the world.
-  World(int32_t width, int32_t height, RandomSource& rng) : W(width), H(height), Rng(&rng) {}
+  // W x H is the size of the combat window in world pixels, the range of every random spot; `ships` and
+  // `shield` are the settings' (kept in range by the caller). `rng` must outlive the world.
+  World(int32_t width, int32_t height, int32_t ships, int32_t shield, RandomSource& rng)
+      : W(width), H(height), Rng(&rng), ShipsNumber(ships), ShieldEnergy(shield) {}
 
   int32_t W;
   int32_t H;
   RandomSource* Rng;
 
+  int32_t ShipsNumber;   // ships the set-up tick creates
+  int32_t ShieldEnergy;  // shield of a respawned ship
+
   OwningList<Ship> Ships;            // in order of creation; a replacement goes to the end
   OwningList<Shot> Fires;            // in order of firing
   OwningList<Explosion> Explosions;  // in order of start
 
-  int32_t ShipsNumber = 5;     // ships the set-up tick creates; replaced by the setting
-  int32_t ShieldEnergy = 4;    // shield of a respawned ship; replaced by the setting
   int32_t FrameNo = 0;         // completed ticks, 1 .. 2^24-1 after the first; 0: the next tick sets up
   bool Busy = false;           // true while a tick runs
   uint32_t LastShipId = 0;     // the counter behind NextShipId

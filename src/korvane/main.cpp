@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
 
   ShowSettings settings;
   try {
-    const ShipsAndShield chosen =
-        ChooseShipsAndShield(options, [] { return SettingsStore::ForCurrentUser(StoreAccess::kRead).Get(); });
+    const ShowValues chosen =
+        ChooseShowValues(options, [] { return SettingsStore::ForCurrentUser(StoreAccess::kRead).Get(); });
     const KeptSettings kept = KeepInRange(chosen);
     for (const std::string& note : kept.notes) std::cerr << "Korvane: " << note << '\n';
-    static_cast<ShipsAndShield&>(settings) = kept.values;
+    static_cast<ShowValues&>(settings) = kept.values;
   } catch (const std::exception& e) {
     std::cerr << "Korvane: " << e.what() << '\n';
     return 1;

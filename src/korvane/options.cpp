@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "common/show_scale.h"
 #include "common/image_file.h"
@@ -22,8 +24,10 @@ struct OptionSpec {
   const char* value;  // the value's name in the usage, or null for a switch
   Modes modes;
   const char* help;
+  // Null for a stored setting's option: the parser keeps its number under `setting`.
   void (*apply)(KorvaneOptions& o, const std::string& name, const std::string& value);
   bool linux_only = false;  // a hack's or a Linux window system's option: left out of the usage on Windows
+  const ShowSetting* setting = nullptr;
 };
 
 bool IsOptionLike(std::string_view arg) {
@@ -70,13 +74,11 @@ void ParseSize(const std::string& name, const std::string& text, KorvaneOptions&
 }
 
 using S = const std::string&;
-const OptionSpec kOptions[] = {
-    {"--seed", nullptr, "S", kBoth, "replay a show (otherwise seeded from the clock)",
-     [](KorvaneOptions& o, S n, S v) { o.seed = Number<uint64_t>(n, v); }},
-    {"--ships", nullptr, "N", kBoth, "the number of ships, in place of the stored setting",
-     [](KorvaneOptions& o, S n, S v) { o.ships = Number<int32_t>(n, v); }},
-    {"--shield", nullptr, "N", kBoth, "the starting shield energy, in place of the stored setting",
-     [](KorvaneOptions& o, S n, S v) { o.shield = Number<int32_t>(n, v); }},
+const OptionSpec kSeed = {"--seed", nullptr, "S", kBoth, "replay a show (otherwise seeded from the clock)",
+                          [](KorvaneOptions& o, S n, S v) { o.seed = Number<uint64_t>(n, v); }};
+
+// After --seed, one option per stored setting, then these.
+const OptionSpec kOtherOptions[] = {
     {"--full-redraw", nullptr, nullptr, kBoth, "compose every frame over the whole screen (the reference)",
      [](KorvaneOptions& o, S, S) { o.full_redraw = true; }},
     {"--scale", nullptr, "N", kBoth, "draw the fight N times larger (else as the screen's density asks)",
@@ -131,14 +133,26 @@ const OptionSpec kOptions[] = {
      [](KorvaneOptions& o, S, S) { o.version = true; }},
 };
 
+const std::vector<OptionSpec>& Options() {
+  static const std::vector<OptionSpec> options = [] {
+    std::vector<OptionSpec> all{kSeed};
+    for (const ShowSetting* setting : kStoredSettings)
+      all.push_back({setting->option, nullptr, setting->value_name, kBoth, setting->help,
+                     nullptr, false, setting});
+    all.insert(all.end(), std::begin(kOtherOptions), std::end(kOtherOptions));
+    return all;
+  }();
+  return options;
+}
+
 const OptionSpec* Find(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
+  for (const OptionSpec& spec : Options())
     if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) return &spec;
   return nullptr;
 }
 
 void AppendOptions(std::string& out, Modes modes) {
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionSpec& spec : Options()) {
     if (spec.modes != modes) continue;
 #ifdef _WIN32
     if (spec.linux_only) continue;
@@ -198,7 +212,10 @@ KorvaneOptions ParseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
       value = args[++i];
     }
-    spec->apply(o, name, value.value_or(""));
+    if (spec->setting != nullptr)
+      o.settings[spec->setting] = Number<int32_t>(name, *value);
+    else
+      spec->apply(o, name, value.value_or(""));
     have_ticks = have_ticks || std::string_view(spec->name) == "--ticks";
   }
   if (o.headless && !have_ticks && !o.help && !o.version) throw UsageError("--headless needs --ticks N");
@@ -218,12 +235,11 @@ SaverOptions SaverOptionsFrom(const KorvaneOptions& options) {
   return saver;
 }
 
-ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
-                                    const std::function<ShipsAndShield()>& read_stored) {
-  ShipsAndShield chosen = kHackDefaults;
+ShowValues ChooseShowValues(const KorvaneOptions& options,
+                            const std::function<ShowValues()>& read_stored) {
+  ShowValues chosen = kHackDefaults;
   if (!options.HackMode()) chosen = read_stored();
-  if (options.ships) chosen.ships = *options.ships;
-  if (options.shield) chosen.shield = *options.shield;
+  for (const auto& [setting, value] : options.settings) chosen.*setting->field = value;
   return chosen;
 }
 

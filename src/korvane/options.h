@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,9 @@ struct KorvaneOptions {
 
   // Both modes.
   std::optional<uint64_t> seed;  // replays a show instead of seeding from the clock
-  std::optional<int32_t> ships;  // replace the stored settings for this run
-  std::optional<int32_t> shield;
+  // The stored settings given on the command line (each its own option, ShowSetting::option), which
+  // replace the stored values for this run.
+  std::map<const ShowSetting*, int32_t> settings;
   bool full_redraw = false;      // compose every frame over the whole screen, for comparison
   std::optional<int32_t> scale;  // screen pixels per world pixel, in place of the screen's density
 
@@ -51,6 +53,11 @@ struct KorvaneOptions {
   std::filesystem::path frames_dir;  // numbered PNGs; empty: none
 
   bool HackMode() const { return root || window_id.has_value(); }
+  // The value given for `setting` (one of kStoredSettings), if any.
+  std::optional<int32_t> Given(const ShowSetting& setting) const {
+    const auto it = settings.find(&setting);
+    return it == settings.end() ? std::nullopt : std::optional<int32_t>(it->second);
+  }
 };
 
 struct SaverOptions;
@@ -59,17 +66,17 @@ struct SaverOptions;
 // saver, for every window system and the recorder alike, so that none is dropped on one of them.
 SaverOptions SaverOptionsFrom(const KorvaneOptions& options);
 
-// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its two sliders:
-// the settings' own.
-inline constexpr ShipsAndShield kHackDefaults{};
+// The defaults that the X screen-saver daemon's descriptor (korvane.xml) declares for its sliders: the
+// settings' own.
+inline constexpr ShowValues kHackDefaults{};
 
 // Where a show's settings come from. A value given on the command line wins. In hack mode the daemon owns
 // the settings and leaves out an option whose slider sits at its default, so an absent one means the
 // descriptor's default and the stored settings are not read at all (else a slider shown at 4 would fly
 // with whatever Skyrift.ini holds). Otherwise the stored settings are read once (`read_stored`), as at
 // every start, and an absent option is the stored value.
-ShipsAndShield ChooseShipsAndShield(const KorvaneOptions& options,
-                                    const std::function<ShipsAndShield()>& read_stored);
+ShowValues ChooseShowValues(const KorvaneOptions& options,
+                            const std::function<ShowValues()>& read_stored);
 
 // A command line that cannot be obeyed; the message is one line, without the program's name.
 class UsageError : public std::runtime_error {

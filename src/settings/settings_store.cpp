@@ -62,9 +62,9 @@ int32_t SettingsStore::Read(const ShowSetting& setting) const {
   return ini_file_->ReadInteger(kSettingsSection, setting.key, setting.default_value);
 }
 
-ShipsAndShield SettingsStore::Get() const {
-  ShipsAndShield values;
-  for (const StoredSetting& stored : kStoredSettings) values.*stored.field = Read(*stored.setting);
+ShowValues SettingsStore::Get() const {
+  ShowValues values;
+  for (const ShowSetting* setting : kStoredSettings) values.*setting->field = Read(*setting);
   return values;
 }
 
@@ -72,12 +72,12 @@ void SettingsStore::Write(const ShowSetting& setting, int32_t value) {
   FileToWrite().WriteInteger(kSettingsSection, setting.key, value);
 }
 
-void SettingsStore::Set(const ShipsAndShield& values) {
+void SettingsStore::Set(const ShowValues& values) {
+  // The entries view the texts, which live until the write.
   std::vector<std::string> texts;
-  for (const StoredSetting& stored : kStoredSettings) texts.push_back(std::to_string(values.*stored.field));
+  for (const ShowSetting* setting : kStoredSettings) texts.push_back(std::to_string(values.*setting->field));
   std::vector<IniEntry> entries;
-  for (size_t i = 0; i < texts.size(); ++i)
-    entries.push_back({kSettingsSection, kStoredSettings[i].setting->key, texts[i]});
+  for (size_t i = 0; i < texts.size(); ++i) entries.push_back({kSettingsSection, kStoredSettings[i]->key, texts[i]});
   FileToWrite().WriteStrings(entries);
 }
 

@@ -1,4 +1,4 @@
-// The two settings shared by Skyrift and Korvane, kept in "Skyrift.ini" under the user's
+// The stored settings shared by Skyrift and Korvane, kept in "Skyrift.ini" under the user's
 // application-data folder. Every read goes to the file, so Korvane sees what Skyrift last wrote.
 #pragma once
 
@@ -39,13 +39,13 @@ class SettingsStore {
   int32_t GetShipsNumber() const { return Read(kShipsSetting); }
   int32_t GetShieldEnergy() const { return Read(kShieldSetting); }
   // Every stored setting, read in the order of kStoredSettings.
-  ShipsAndShield Get() const;
+  ShowValues Get() const;
   // Writes replace the file atomically; a refused write throws IniFileError, which names the file.
   void Write(const ShowSetting& setting, int32_t value);
   void SetShipsNumber(int32_t value) { Write(kShipsSetting, value); }
   void SetShieldEnergy(int32_t value) { Write(kShieldSetting, value); }
   // Every stored setting in one replacement of the file: all are written, or none.
-  void Set(const ShipsAndShield& values);
+  void Set(const ShowValues& values);
   // Makes sure the writes so far have reached the disk.
   void UpdateFile();
 

@@ -1,17 +1,25 @@
 #include "settings/show_settings.h"
 
 namespace norvello {
+namespace {
 
-KeptSettings KeepInRange(const ShipsAndShield& chosen) {
+std::string Note(std::string text, int32_t chosen, int32_t kept) {
+  for (const auto& [name, value] : {std::pair{"{chosen}", chosen}, std::pair{"{kept}", kept}})
+    if (const size_t at = text.find(name); at != std::string::npos)
+      text.replace(at, std::char_traits<char>::length(name), std::to_string(value));
+  return text;
+}
+
+}  // namespace
+
+KeptSettings KeepInRange(const ShowValues& chosen) {
   KeptSettings kept{chosen, {}};
-  kept.values.ships = kShipsSetting.show.Clamp(chosen.ships);
-  if (kept.values.ships != chosen.ships)
-    kept.notes.push_back(std::to_string(chosen.ships) + " ships are more than a show can fly; flying " +
-                         std::to_string(kept.values.ships));
-  kept.values.shield = kShieldSetting.show.Clamp(chosen.shield);
-  if (kept.values.shield != chosen.shield)
-    kept.notes.push_back("a shield energy of " + std::to_string(chosen.shield) + " is out of range; using " +
-                         std::to_string(kept.values.shield));
+  for (const ShowSetting* setting : kStoredSettings) {
+    const int32_t given = chosen.*setting->field;
+    int32_t& value = kept.values.*setting->field;
+    value = setting->show.Clamp(given);
+    if (value != given) kept.notes.push_back(Note(setting->note, given, value));
+  }
   return kept;
 }
 

@@ -8,11 +8,8 @@
 
 namespace norvello {
 
-Show::Show(const ShowSettings& settings) : settings_(settings), world_(0, 0, rng_) {
-  // Taken from the initial ShipsNumber, before the settings replace it.
-  canvas_.Sprites.ExpFrameCount = world_.ShipsNumber * 10;
-  world_.ShipsNumber = settings_.ships;
-  world_.ShieldEnergy = settings_.shield;
+Show::Show(const ShowSettings& settings)
+    : settings_(settings), world_(0, 0, settings.ships, settings.shield, rng_) {
   canvas_.Dirty.FullRedraw = settings_.full_redraw;
 }
 

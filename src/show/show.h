@@ -18,9 +18,9 @@
 
 namespace norvello {
 
-// The two settings (the stored ones, or the command line's, kept in range) and how the show finds its
+// The stored settings (the file's, or the command line's, kept in range) and how the show finds its
 // pictures.
-struct ShowSettings : ShipsAndShield {
+struct ShowSettings : ShowValues {
   // Where the frame files are looked for when the working folder has none (the folder of the program).
   std::filesystem::path frames_fallback_dir;
   bool full_redraw = false;  // compose every frame over the whole screen (the reference mode)

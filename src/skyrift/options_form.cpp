@@ -3,8 +3,8 @@
 namespace norvello {
 
 OptionsForm::OptionsForm(SettingsAccess& settings) : settings_(settings) {
-  for (const StoredSetting& stored : kStoredSettings)
-    positions_.*stored.field = stored.setting->dialog.Clamp(settings.Read(*stored.setting));
+  for (const ShowSetting* setting : kStoredSettings)
+    positions_.*setting->field = setting->dialog.Clamp(settings.Read(*setting));
 }
 
 DialogResult OptionsForm::Close(DialogResult result) {

@@ -1,4 +1,4 @@
-// The options dialog without its widgets: the two slider positions, loaded from the settings store when
+// The options dialog without its widgets: one slider position for each stored setting, loaded from the settings store when
 // the dialog is created and saved only when the dialog closes with OK.
 #pragma once
 
@@ -14,9 +14,6 @@ enum class DialogResult { kOk, kCancel };
 // A slider's position is an integer that always lies within its range.
 using SliderRange = SettingRange;
 
-inline constexpr SliderRange kShipsRange = kShipsSetting.dialog;    // the ships slider
-inline constexpr SliderRange kShieldRange = kShieldSetting.dialog;  // the shield slider
-
 // The settings as the dialog reads and writes them: the settings store in the program, a recorder in tests.
 class SettingsAccess {
  public:
@@ -24,19 +21,20 @@ class SettingsAccess {
   // One stored setting (kStoredSettings).
   virtual int32_t Read(const ShowSetting& setting) = 0;
   // Every stored setting, or none.
-  virtual void Set(const ShipsAndShield& values) = 0;
+  virtual void Set(const ShowValues& values) = 0;
   virtual void UpdateFile() = 0;
 };
 
 class OptionsForm {
  public:
-  // Loads the sliders in the order of kStoredSettings (ships, then shield), each clamped into its range.
+  // Loads the sliders in the order of kStoredSettings, each clamped into its dialog range.
   explicit OptionsForm(SettingsAccess& settings);
 
-  int32_t ShipsPosition() const { return positions_.ships; }
-  int32_t ShieldPosition() const { return positions_.shield; }
-  void SetShipsPosition(int32_t value) { positions_.ships = kShipsRange.Clamp(value); }
-  void SetShieldPosition(int32_t value) { positions_.shield = kShieldRange.Clamp(value); }
+  // The slider of one setting of kStoredSettings; a position is kept within the setting's dialog range.
+  int32_t Position(const ShowSetting& setting) const { return positions_.*setting.field; }
+  void SetPosition(const ShowSetting& setting, int32_t value) {
+    positions_.*setting.field = setting.dialog.Clamp(value);
+  }
 
   // The end of the dialog. With OK: writes every slider in one write, then flushes the file. Cancel
   // writes nothing. A write the store refuses passes to the caller, with nothing written.
@@ -44,7 +42,7 @@ class OptionsForm {
 
  private:
   SettingsAccess& settings_;
-  ShipsAndShield positions_;
+  ShowValues positions_;
 };
 
 }  // namespace norvello

@@ -10,7 +10,7 @@ class StoredSettings final : public SettingsAccess {
  public:
   explicit StoredSettings(SettingsStore& store) : store_(store) {}
   int32_t Read(const ShowSetting& setting) override { return store_.Read(setting); }
-  void Set(const ShipsAndShield& values) override { store_.Set(values); }
+  void Set(const ShowValues& values) override { store_.Set(values); }
   void UpdateFile() override { store_.UpdateFile(); }
 
  private:

@@ -63,9 +63,8 @@ std::string CheckInvariants(const World& w, size_t ships, std::vector<const void
 
 TEST(LongRun, InvariantsHoldAfterEveryTick) {
   PcgRandom rng(20261215);
-  World w(1920, 1080, rng);
+  World w(1920, 1080, 20, 4, rng);
   Canvas canvas;  // no layers: composition costs nothing
-  w.ShipsNumber = 20;
   std::vector<const void*> spent;
   Stats stats;
   FrameTick(w, canvas, NoFrameFiles);
@@ -130,9 +129,8 @@ TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
   constexpr uint64_t kPinned = 0xff9538353f66fabfu;
 #endif
   PcgRandom r1(7), r2(8);
-  World a(1920, 1080, r1), c(1920, 1080, r2);
+  World a(1920, 1080, 20, 4, r1), c(1920, 1080, 20, 4, r2);
   Canvas canvas_a, canvas_c;
-  for (World* w : {&a, &c}) w->ShipsNumber = 20;
   for (int tick = 1; tick <= 20000; ++tick) {
     FrameTick(a, canvas_a, NoFrameFiles);
     FrameTick(c, canvas_c, NoFrameFiles);
@@ -172,9 +170,8 @@ void LoadPatternFrames(SpriteImages& sprites) {
 // The pictures of one seed after 3,000 ticks, craters included, pinned the same way.
 TEST(Determinism, ThePicturesOfAFixedSeedArePinned) {
   PcgRandom rng(99);
-  World w(320, 240, rng);
+  World w(320, 240, 6, 4, rng);
   Canvas canvas;
-  w.ShipsNumber = 6;
   Dress(w, canvas);
   const Image snapshot = canvas.Background;
   for (int tick = 1; tick <= 3000; ++tick) FrameTick(w, canvas, LoadPatternFrames);

@@ -130,7 +130,7 @@ TEST_F(WorldTest, RespawnPlacementIgnoresTheShipItself) {
 
 TEST_F(WorldTest, RespawnPlacementGivesUpAfterItsBoundAndKeepsTheLastSpot) {
   // A screen of 32 x 32 with a ship at (0, 0) has no free spot at all.
-  World tiny(32, 32, rng);
+  World tiny(32, 32, 5, 4, rng);
   AddShip(tiny, -5);
   AddShip(tiny, -1);
   Ship& s = *tiny.Ships[1];

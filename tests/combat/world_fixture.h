@@ -17,7 +17,7 @@ constexpr double kPi = std::numbers::pi;
 
 class WorldTest : public ::testing::Test {
  protected:
-  WorldTest() : w(640, 480, rng) {}
+  WorldTest() : w(640, 480, 5, 4, rng) {}
   void TearDown() override { rng.ExpectAllConsumed(); }
 
   // A ship appended through AddShip (so it has its Id), then placed and flying.

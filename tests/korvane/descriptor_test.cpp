@@ -1,8 +1,7 @@
-// The X screen-saver daemon's descriptor of Korvane (korvane.xml) against the program and the options
-// dialog's ranges: the daemon passes a slider as its option only when it is off the descriptor's
-// default, so a default that differs from the one Korvane assumes, or a range that differs from the
-// dialog's, shows the user one number and flies with another. (The dialog's captions are held to the
-// descriptor's labels by Skyrift's tests.)
+// The X screen-saver daemon's descriptor of Korvane (korvane.xml, as written from the list of settings)
+// against the program and the options dialog's ranges: the daemon passes a slider as its option only when
+// it is off the descriptor's default, so a default that differs from the one Korvane assumes, or a range
+// that differs from the dialog's, shows the user one number and flies with another.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,30 +56,37 @@ TEST(Descriptor, NamesTheHackAndRunsItInTheDaemonsWindow) {
 
 TEST(Descriptor, SlidersMatchTheOptionsDialogAndKorvanesDefaults) {
   const std::string xml = ReadText(KORVANE_XML);
+  ASSERT_FALSE(xml.empty()) << KORVANE_XML;
+  EXPECT_EQ(xml.find("{{"), std::string::npos) << "a name left unfilled";
   const auto sliders = Elements(xml, "number");
+  EXPECT_EQ(sliders.size(), std::size(kStoredSettings));
+  for (const ShowSetting* setting : kStoredSettings) {
+    const std::string option = setting->option;
+    SCOPED_TRACE(option);
+    ASSERT_EQ(sliders.count(option.substr(2)), 1u);
+    const Attributes& slider = sliders.at(option.substr(2));
+    EXPECT_EQ(slider.at("type"), "slider");
+    EXPECT_EQ(slider.at("arg"), option + " %");
+    EXPECT_EQ(slider.at("_label"), setting->label);  // the dialogs' caption without its colon
+    EXPECT_EQ(slider.at("low"), std::to_string(setting->dialog.min));
+    EXPECT_EQ(slider.at("high"), std::to_string(setting->dialog.max));
+    EXPECT_EQ(slider.at("_low-label"), std::to_string(setting->dialog.min));
+    EXPECT_EQ(slider.at("_high-label"), std::to_string(setting->dialog.max));
+    // What Korvane takes in hack mode when the daemon leaves the option out.
+    EXPECT_EQ(slider.at("default"), std::to_string(kHackDefaults.*setting->field));
+    // The option the daemon passes is one Korvane takes, with a number.
+    EXPECT_EQ(ParseOptions({"--root", option, "7"}).Given(*setting), 7);
+  }
+  // What the daemon's users already have: the sliders' names, options and labels stay as they were.
   const struct {
     const char* id;
     const char* arg;
-    const char* label;   // the dialog's caption without its colon
-    SettingRange range;  // the dialog's
-    int32_t fallback;    // what Korvane takes in hack mode when the daemon leaves the option out
-  } cases[] = {
-      {"ships", "--ships %", "Ships number", kShipsSetting.dialog, kHackDefaults.ships},
-      {"shield", "--shield %", "Shield", kShieldSetting.dialog, kHackDefaults.shield},
-  };
-  EXPECT_EQ(sliders.size(), std::size(cases));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    ASSERT_EQ(sliders.count(c.id), 1u);
-    const Attributes& slider = sliders.at(c.id);
-    EXPECT_EQ(slider.at("type"), "slider");
-    EXPECT_EQ(slider.at("arg"), c.arg);
-    EXPECT_EQ(slider.at("_label"), c.label);
-    EXPECT_EQ(slider.at("low"), std::to_string(c.range.min));
-    EXPECT_EQ(slider.at("high"), std::to_string(c.range.max));
-    EXPECT_EQ(slider.at("_low-label"), std::to_string(c.range.min));
-    EXPECT_EQ(slider.at("_high-label"), std::to_string(c.range.max));
-    EXPECT_EQ(slider.at("default"), std::to_string(c.fallback));
+    const char* label;
+  } kept[] = {{"ships", "--ships %", "Ships number"}, {"shield", "--shield %", "Shield"}};
+  for (const auto& k : kept) {
+    ASSERT_EQ(sliders.count(k.id), 1u) << k.id;
+    EXPECT_EQ(sliders.at(k.id).at("arg"), k.arg);
+    EXPECT_EQ(sliders.at(k.id).at("_label"), k.label);
   }
 }
 

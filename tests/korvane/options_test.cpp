@@ -48,15 +48,15 @@ TEST(CommandLine, NoArgumentsIsTheLaunchersCase) {
   const auto cl = Parse({});
   EXPECT_FALSE(cl.argument1);
   EXPECT_FALSE(cl.HackMode());
-  EXPECT_FALSE(cl.seed || cl.ships || cl.shield);
+  EXPECT_FALSE(cl.seed || !cl.settings.empty());
 }
 
 TEST(CommandLine, ArgumentOneAndOptionsInAnyOrder) {
   const auto cl = Parse({"--seed", "2026", "/S", "--ships", "12", "--shield", "-3"});
   EXPECT_EQ(cl.argument1, "/S");
   EXPECT_EQ(cl.seed, 2026u);
-  EXPECT_EQ(cl.ships, 12);
-  EXPECT_EQ(cl.shield, -3);                               // no range here, as for the stored settings
+  EXPECT_EQ(cl.Given(kShipsSetting), 12);
+  EXPECT_EQ(cl.Given(kShieldSetting), -3);  // no range here, as for the stored settings
   EXPECT_EQ(Parse({"-77"}).argument1, "-77");             // a negative number is an argument, not an option
   EXPECT_EQ(Parse({"123", "/s", "x"}).argument1, "123");  // only argument 1 counts
 }
@@ -204,8 +204,8 @@ TEST(CommandLine, HeadlessOptionsAreReadInBothSpellings) {
   EXPECT_EQ(o.height, 480);
   EXPECT_EQ(o.ticks, 12);
   EXPECT_EQ(o.seed, 18446744073709551615u);
-  EXPECT_EQ(o.ships, -1);
-  EXPECT_EQ(o.shield, 0);
+  EXPECT_EQ(o.Given(kShipsSetting), -1);
+  EXPECT_EQ(o.Given(kShieldSetting), 0);
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_EQ(o.frame_out, "f.BMP");
   EXPECT_EQ(o.frames_dir, "frames");
@@ -213,7 +213,7 @@ TEST(CommandLine, HeadlessOptionsAreReadInBothSpellings) {
   const KorvaneOptions d = Parse({"--ticks", "3", "--headless"});
   EXPECT_EQ(d.width, 1024);
   EXPECT_EQ(d.height, 768);
-  EXPECT_FALSE(d.seed || d.ships || d.shield || !d.background.empty());
+  EXPECT_FALSE(d.seed || !d.settings.empty() || !d.background.empty());
 }
 
 TEST(CommandLine, HelpAndVersionNeedNothingElse) {
@@ -234,6 +234,28 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   for (const char* name : {"--root", "--window-id", "locker", "--backend"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 #endif
+}
+
+// Every stored setting has its option, listed with its help, whose number lands in its own field alone;
+// the others keep the daemon's defaults in hack mode.
+TEST(CommandLine, EachStoredSettingIsItsOwnOption) {
+  const std::string usage = Usage();
+  for (const ShowSetting* setting : kStoredSettings) {
+    SCOPED_TRACE(setting->option);
+    EXPECT_NE(usage.find(std::string("\n  ") + setting->option + " " + setting->value_name + " "),
+              std::string::npos);
+    EXPECT_NE(usage.find(setting->help), std::string::npos);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--root", setting->option, "-7"},
+                                                 {"--root", std::string(setting->option) + "=-7"}}) {
+      const KorvaneOptions options = Parse(args);
+      EXPECT_EQ(options.settings.size(), 1u);
+      ShowValues expected = kHackDefaults;
+      expected.*setting->field = -7;
+      EXPECT_EQ(ChooseShowValues(options, [] { return ShowValues{}; }), expected);
+    }
+    EXPECT_THROW(Parse({setting->option, "many"}), UsageError);
+    EXPECT_THROW(Parse({setting->option}), UsageError);
+  }
 }
 
 // The window system: Wayland where WAYLAND_DISPLAY names a compositor, X11 behind it when that one cannot
@@ -264,10 +286,10 @@ TEST(CommandLine, TheWindowSystemIsChosenInOnePlace) {
 // Which settings a show takes: the command line's, the daemon's defaults in hack mode (where the stored
 // settings are never read), or the stored ones.
 TEST(ShowSettingsSource, Table) {
-  const ShipsAndShield stored{17, 9};
+  const ShowValues stored{17, 9};
   const struct {
     std::vector<std::string> args;
-    ShipsAndShield expected;
+    ShowValues expected;
     bool reads_store;
   } cases[] = {
       {{}, {17, 9}, true},
@@ -287,7 +309,7 @@ TEST(ShowSettingsSource, Table) {
     for (const auto& a : c.args) line += a + ' ';
     SCOPED_TRACE(line);
     int reads = 0;
-    const ShipsAndShield chosen = ChooseShipsAndShield(Parse(c.args), [&] {
+    const ShowValues chosen = ChooseShowValues(Parse(c.args), [&] {
       ++reads;
       return stored;
     });
@@ -299,9 +321,9 @@ TEST(ShowSettingsSource, Table) {
 
 // A store that cannot be read (no application-data folder) does not stop a hack: it is never asked.
 TEST(ShowSettingsSource, HackModeNeverTouchesTheStore) {
-  const auto refuse = []() -> ShipsAndShield { throw std::runtime_error("Failed to find folder path"); };
-  EXPECT_EQ(ChooseShipsAndShield(Parse({"--root"}), refuse), kHackDefaults);
-  EXPECT_THROW(ChooseShipsAndShield(Parse({}), refuse), std::runtime_error);
+  const auto refuse = []() -> ShowValues { throw std::runtime_error("Failed to find folder path"); };
+  EXPECT_EQ(ChooseShowValues(Parse({"--root"}), refuse), kHackDefaults);
+  EXPECT_THROW(ChooseShowValues(Parse({}), refuse), std::runtime_error);
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ Outcome Headless(std::vector<std::string> args, const std::filesystem::path& fal
   args.insert(args.begin(), "--headless");
   const KorvaneOptions options = ParseOptions(args);
   ShowSettings settings;
-  settings.ships = options.ships.value_or(4);
-  settings.shield = options.shield.value_or(4);
+  static_cast<ShowValues&>(settings) = ChooseShowValues(options, [] { return ShowValues{}; });
   settings.frames_fallback_dir = fallback;
   settings.full_redraw = options.full_redraw;
   std::ostringstream err;
@@ -96,7 +95,7 @@ TEST_F(HeadlessTest, ABackgroundThatCannotBeReadIsNamedOnOneLine) {
 
 TEST(TraceLineTest, EveryFieldReadsBackExactly) {
   PcgRandom rng;
-  World w(100, 100, rng);
+  World w(100, 100, 5, 4, rng);
   for (int i = 0; i < 2; ++i) w.Ships.push_back(std::make_unique<Ship>());
   Ship& a = *w.Ships[0];
   Ship& b = *w.Ships[1];
@@ -167,7 +166,7 @@ TEST(TraceLineTest, EveryFieldReadsBackExactly) {
   EXPECT_EQ(e.Keys(), (std::vector<std::string>{"x", "y", "timer"}));
   EXPECT_TRUE(same(e["x"], -16) && same(e["y"], 700) && same(e["timer"], 99));
 
-  World empty(1, 1, rng);
+  World empty(1, 1, 5, 4, rng);
   EXPECT_EQ(TraceLine(1, empty), R"({"tick":1,"ships":[],"fires":[],"explosions":[]})");
 }
 

@@ -57,7 +57,7 @@ TEST_F(ShowTest, StartUpTakesTheSettingsGiven) {
   const Show show(settings);
   EXPECT_EQ(show.world().ShipsNumber, 12);
   EXPECT_EQ(show.world().ShieldEnergy, 7);
-  EXPECT_EQ(show.canvas().Sprites.ExpFrameCount, 50);  // ten times the initial 5, whatever the setting
+  EXPECT_EQ(show.canvas().Sprites.ExpFrameCount, 50);  // the strip's frames, whatever the ships
 }
 
 TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {

@@ -19,7 +19,7 @@ set(LAYERS
   "show     -> platform settings combat common"
   "korvane  -> show platform settings combat common"
   "skyrift  -> platform settings common"
-  "tools    -> common"
+  "tools    -> settings common"
 )
 
 # platform -> the headers only its own folders (<area>/<platform>/) include, as a regular expression

@@ -58,7 +58,7 @@ TEST_F(SettingsStoreTest, WithoutAFolderTheSettingsReadAsMissingAndAWriteSaysWhy
     ScopedVariable config("XDG_CONFIG_HOME", c.xdg_config_home);
     for (const StoreAccess access : {StoreAccess::kRead, StoreAccess::kReadWrite}) {
       SettingsStore store = SettingsStore::ForCurrentUser(access);
-      EXPECT_EQ(store.Get(), (ShipsAndShield{4, 4}));
+      EXPECT_EQ(store.Get(), (ShowValues{4, 4}));
       EXPECT_TRUE(store.FileName().empty());
       try {
         store.Set({5, 6});

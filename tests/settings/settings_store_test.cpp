@@ -22,7 +22,7 @@ TEST_F(SettingsStoreTest, WithoutAFileBothAreFourAndNothingIsMadeUntilAWrite) {
   EXPECT_EQ(store.FileName(), File());
   EXPECT_EQ(store.GetShipsNumber(), 4);
   EXPECT_EQ(store.GetShieldEnergy(), 4);
-  EXPECT_EQ(store.Get(), (ShipsAndShield{4, 4}));
+  EXPECT_EQ(store.Get(), (ShowValues{4, 4}));
   store.UpdateFile();
   EXPECT_EQ(Listing(app_data_.path()), std::vector<std::string>{});
   store.Set({6, 7});

@@ -1,11 +1,15 @@
-// The two settings brought into the range a show can obey: values inside stay as given, values outside
-// become the nearest limit, with one note each; and the fewer ships a show flies at a large scale.
+// The list of settings, and the settings brought into the range a show can obey: values inside stay as
+// given, values outside become the nearest limit, with one note each; and the fewer ships a show flies at
+// a large scale.
 #include "common/show_scale.h"
 #include "settings/show_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,7 @@ TEST(KeepInRangeTest, ValuesInRangeStayAsGivenWithoutANote) {
   };
   for (const auto& c : cases) {
     const KeptSettings kept = KeepInRange({c.ships, c.shield});
-    EXPECT_EQ(kept.values, (ShipsAndShield{c.ships, c.shield}));
+    EXPECT_EQ(kept.values, (ShowValues{c.ships, c.shield}));
     EXPECT_TRUE(kept.notes.empty()) << c.ships << ", " << c.shield << ": " << kept.notes.front();
   }
 }
@@ -50,6 +54,30 @@ TEST(KeepInRangeTest, ValuesOutOfRangeBecomeTheLimitWithOneNoteEach) {
     EXPECT_EQ(kept.values.ships, c.kept_ships) << c.ships;
     EXPECT_EQ(kept.values.shield, c.kept_shield) << c.shield;
     EXPECT_EQ(kept.notes, c.notes);
+  }
+}
+
+// The list every reader, writer and dialog goes through: each field of ShowValues belongs to exactly one
+// setting, the names the file, the command line and the dialogs use are distinct, and each default is a
+// position of its slider that a show obeys as given.
+TEST(StoredSettingsTest, EachFieldHasOneSettingWithDistinctNamesAndADefaultInItsRanges) {
+  EXPECT_EQ(sizeof(ShowValues), std::size(kStoredSettings) * sizeof(int32_t)) << "a field without a setting";
+  std::set<std::string> keys, labels, options;
+  std::vector<int32_t ShowValues::*> fields;
+  for (const ShowSetting* s : kStoredSettings) {
+    SCOPED_TRACE(s->key);
+    EXPECT_TRUE(keys.insert(s->key).second);
+    EXPECT_TRUE(labels.insert(s->label).second);
+    EXPECT_TRUE(options.insert(s->option).second);
+    EXPECT_TRUE(std::string(s->option).starts_with("--"));
+    EXPECT_TRUE(std::find(fields.begin(), fields.end(), s->field) == fields.end());
+    fields.push_back(s->field);
+    EXPECT_EQ(ShowValues{}.*s->field, s->default_value);
+    EXPECT_EQ(s->dialog.Clamp(s->default_value), s->default_value);
+    EXPECT_EQ(s->show.Clamp(s->dialog.min), s->dialog.min);
+    EXPECT_EQ(s->show.Clamp(s->dialog.max), s->dialog.max);
+    EXPECT_NE(std::string(s->note).find("{chosen}"), std::string::npos);
+    EXPECT_NE(std::string(s->note).find("{kept}"), std::string::npos);
   }
 }
 

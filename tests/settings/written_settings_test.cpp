@@ -1,7 +1,8 @@
-// The numbers of the two settings as the user reads them (the man pages, the X screen-saver daemon's
-// descriptor, the README and the reliability notes) against settings/show_settings.h, read from the files
-// as they ship: a range, default or limit changed in one place and not in the other shows the user one
-// number and flies with another.
+// The numbers of the settings as the user reads them against settings/show_settings.h: the man pages and
+// the X screen-saver daemon's descriptor as written from the list at build time (every name filled in, the
+// numbers where the prose gives them), the README and the reliability notes as written by hand. A range,
+// default or limit changed in one place and not in the other shows the user one number and flies with
+// another.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -106,6 +107,8 @@ TEST(WrittenSettingsTest, DocumentsGiveTheSettingsOwnNumbers) {
     ASSERT_FALSE(text.empty()) << c.file;
     EXPECT_NE(text.find(c.phrase), std::string::npos) << c.file << " does not say: " << c.phrase;
   }
+  for (const char* written : {KORVANE_6, SKYRIFT_1, KORVANE_XML})
+    EXPECT_EQ(FlatText(written).find("{{"), std::string::npos) << written << " has a name left unfilled";
 }
 
 }  // namespace

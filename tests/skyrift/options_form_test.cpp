@@ -29,7 +29,7 @@ class RecordingSettings final : public SettingsAccess {
     if (&setting == &kShieldSetting) return Record("get shield"), shield_;
     return Record(std::string("get ") + setting.key), 0;
   }
-  void Set(const ShipsAndShield& values) override {
+  void Set(const ShowValues& values) override {
     Record("set " + std::to_string(values.ships) + " ships, shield " + std::to_string(values.shield));
   }
   void UpdateFile() override { Record("update"); }
@@ -58,8 +58,8 @@ TEST(OptionsForm, LoadsShipsThenShieldClampedIntoTheSlidersRanges) {
     SCOPED_TRACE(std::to_string(c.stored_ships) + " ships, " + std::to_string(c.stored_shield) + " shield");
     RecordingSettings settings(c.stored_ships, c.stored_shield);
     OptionsForm form(settings);
-    EXPECT_EQ(form.ShipsPosition(), c.ships);
-    EXPECT_EQ(form.ShieldPosition(), c.shield);
+    EXPECT_EQ(form.Position(kShipsSetting), c.ships);
+    EXPECT_EQ(form.Position(kShieldSetting), c.shield);
     EXPECT_EQ(settings.calls, (std::vector<std::string>{"get ships", "get shield"}));
   }
 }
@@ -74,8 +74,8 @@ TEST(OptionsForm, OkWritesShipsAndShieldTogetherThenFlushes) {
 
   RecordingSettings moved(4, 4);
   OptionsForm moved_form(moved);
-  moved_form.SetShipsPosition(13);
-  moved_form.SetShieldPosition(99);  // a slider never leaves its range
+  moved_form.SetPosition(kShipsSetting, 13);
+  moved_form.SetPosition(kShieldSetting, 99);  // a slider never leaves its range
   moved.calls.clear();
   moved_form.Close(DialogResult::kOk);
   EXPECT_EQ(moved.calls, (std::vector<std::string>{"set 13 ships, shield 20", "update"}));
@@ -84,8 +84,8 @@ TEST(OptionsForm, OkWritesShipsAndShieldTogetherThenFlushes) {
 TEST(OptionsForm, CancelWritesNothingEvenAfterTheSlidersMoved) {
   RecordingSettings settings(4, 4);
   OptionsForm form(settings);
-  form.SetShipsPosition(9);
-  form.SetShieldPosition(9);
+  form.SetPosition(kShipsSetting, 9);
+  form.SetPosition(kShieldSetting, 9);
   settings.calls.clear();
   EXPECT_EQ(form.Close(DialogResult::kCancel), DialogResult::kCancel);
   EXPECT_TRUE(settings.calls.empty());
@@ -140,8 +140,8 @@ TEST_F(StoredOptionsTest, NoFileLoadsFourAndOkCreatesIt) {
   SettingsStore store(app_data_);
   StoredSettings settings(store);
   OptionsForm form(settings);
-  EXPECT_EQ(form.ShipsPosition(), 4);
-  EXPECT_EQ(form.ShieldPosition(), 4);
+  EXPECT_EQ(form.Position(kShipsSetting), 4);
+  EXPECT_EQ(form.Position(kShieldSetting), 4);
   form.Close(DialogResult::kOk);
   SettingsStore reread(app_data_);
   EXPECT_EQ(reread.GetShipsNumber(), 4);
@@ -154,7 +154,7 @@ TEST_F(StoredOptionsTest, CancelLeavesTheFileByteForByte) {
   SettingsStore store(app_data_);
   StoredSettings settings(store);
   OptionsForm form(settings);
-  form.SetShipsPosition(7);
+  form.SetPosition(kShipsSetting, 7);
   form.Close(DialogResult::kCancel);
   EXPECT_EQ(Read(), text);
 }
@@ -182,11 +182,11 @@ TEST_F(StoredOptionsTest, AfterARefusedWriteTheSameFormSavesItsPositionsOnceTheF
   SettingsStore store(app_data_);
   StoredSettings settings(store);
   OptionsForm form(settings);
-  form.SetShipsPosition(13);
-  form.SetShieldPosition(7);
+  form.SetPosition(kShipsSetting, 13);
+  form.SetPosition(kShieldSetting, 7);
   EXPECT_THROW(form.Close(DialogResult::kOk), IniFileError);
-  EXPECT_EQ(form.ShipsPosition(), 13);
-  EXPECT_EQ(form.ShieldPosition(), 7);
+  EXPECT_EQ(form.Position(kShipsSetting), 13);
+  EXPECT_EQ(form.Position(kShieldSetting), 7);
   Write("; mine\n[Phisics]\nShipsNumber=9\n");
   EXPECT_EQ(form.Close(DialogResult::kOk), DialogResult::kOk);
   EXPECT_EQ(Read(), "; mine\n[Phisics]\nShipsNumber=13\nShieldEnergy=7\n");
@@ -200,7 +200,7 @@ TEST_F(StoredOptionsTest, ASaveThatWouldOverfillTheFileWritesNeitherValue) {
   SettingsStore store(app_data_);
   StoredSettings settings(store);
   OptionsForm form(settings);
-  form.SetShipsPosition(12);
+  form.SetPosition(kShipsSetting, 12);
   EXPECT_THROW(form.Close(DialogResult::kOk), IniFileError);
   // Compared whole, shown only by its start: the file is a mebibyte.
   const std::string after = Read();

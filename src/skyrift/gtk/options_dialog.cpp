@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace norvello {
 namespace {
@@ -78,21 +80,20 @@ DialogResult OptionsDialog::Run() {
   gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
   const double scale = DesignScale(dialog);
 
-  // The two labelled sliders.
+  // One labelled slider per stored setting, in the list's order, a gap between two.
   GtkWidget* sliders_panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_widget_set_margin_start(sliders_panel, Scaled(16, scale));
   gtk_widget_set_margin_end(sliders_panel, Scaled(13, scale));
   gtk_widget_set_margin_top(sliders_panel, Scaled(16, scale));
   gtk_widget_set_vexpand(sliders_panel, TRUE);
-  GtkWidget* ships_label = NewLabel("Ships number:");
-  GtkWidget* ships_slider = NewSlider(kShipsRange, form_.ShipsPosition());
-  GtkWidget* shield_label = NewLabel("Shield:");
-  GtkWidget* shield_slider = NewSlider(kShieldRange, form_.ShieldPosition());
-  gtk_widget_set_margin_bottom(ships_slider, Scaled(8, scale));
-  gtk_box_pack_start(GTK_BOX(sliders_panel), ships_label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(sliders_panel), ships_slider, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(sliders_panel), shield_label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(sliders_panel), shield_slider, FALSE, FALSE, 0);
+  std::vector<GtkWidget*> sliders;
+  for (const ShowSetting* setting : kStoredSettings) {
+    if (!sliders.empty()) gtk_widget_set_margin_bottom(sliders.back(), Scaled(8, scale));
+    sliders.push_back(NewSlider(setting->dialog, form_.Position(*setting)));
+    gtk_box_pack_start(GTK_BOX(sliders_panel), NewLabel((std::string(setting->label) + ":").c_str()), FALSE,
+                       FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(sliders_panel), sliders.back(), FALSE, FALSE, 0);
+  }
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), sliders_panel, TRUE, TRUE, 0);
 
   // The buttons, OK before Cancel. Esc closes a dialog with no response of OK.
@@ -110,14 +111,13 @@ DialogResult OptionsDialog::Run() {
 
   gtk_widget_set_size_request(dialog, Scaled(345, scale), Scaled(220, scale));
   gtk_widget_show_all(dialog);
-  gtk_widget_grab_focus(ships_slider);
+  gtk_widget_grab_focus(sliders.front());
 
   // A write the store refuses is reported over the dialog, which stays with the sliders as they are: the
   // user may try again (after freeing the file) or cancel.
   DialogResult result = DialogResult::kCancel;
   while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-    form_.SetShipsPosition(Position(ships_slider));
-    form_.SetShieldPosition(Position(shield_slider));
+    for (size_t i = 0; i < sliders.size(); ++i) form_.SetPosition(*kStoredSettings[i], Position(sliders[i]));
     try {
       result = form_.Close(DialogResult::kOk);
       break;

@@ -1,4 +1,5 @@
-// Skyrift's options dialog on GTK 3: two sliders for the number of ships and the starting shield energy.
+// Skyrift's options dialog on GTK 3: a slider for each stored setting (the number of ships, the starting
+// shield energy).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,7 +12,7 @@ namespace norvello {
 
 class OptionsDialog {
  public:
-  // Created hidden at Skyrift's start: loads the two settings, needs no display.
+  // Created hidden at Skyrift's start: loads the stored settings, needs no display.
   explicit OptionsDialog(SettingsAccess& settings) : form_(settings) {}
 
   // Shows the dialog modally (GTK must be initialised) and returns how it was closed; with OK the slider

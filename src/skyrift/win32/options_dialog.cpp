@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 #include "common/win32/text.h"
@@ -10,6 +11,9 @@
 
 namespace norvello {
 namespace {
+
+// A row of the dialog per stored setting (options_dialog.rc.in), in the list's order.
+constexpr int kSettings = static_cast<int>(std::size(kStoredSettings));
 
 void ShowPosition(HWND dialog, int value_id, HWND slider) {
   const LRESULT position = SendMessageW(slider, TBM_GETPOS, 0, 0);
@@ -55,8 +59,9 @@ INT_PTR CALLBACK Win32OptionsDialog::Procedure(HWND dialog, UINT message, WPARAM
 INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
-      SetUpSlider(dialog, SKYRIFT_SHIPS_SLIDER, SKYRIFT_SHIPS_VALUE, kShipsRange, form_.ShipsPosition());
-      SetUpSlider(dialog, SKYRIFT_SHIELD_SLIDER, SKYRIFT_SHIELD_VALUE, kShieldRange, form_.ShieldPosition());
+      for (int i = 0; i < kSettings; ++i)
+        SetUpSlider(dialog, SKYRIFT_SETTING_SLIDER(i), SKYRIFT_SETTING_VALUE(i), kStoredSettings[i]->dialog,
+                    form_.Position(*kStoredSettings[i]));
       const HINSTANCE instance = GetModuleHandleW(nullptr);
       if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1)))
         SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -66,16 +71,16 @@ INT_PTR Win32OptionsDialog::Handle(HWND dialog, UINT message, WPARAM wparam, LPA
     }
     case WM_HSCROLL: {
       const HWND slider = reinterpret_cast<HWND>(lparam);
-      if (slider == GetDlgItem(dialog, SKYRIFT_SHIPS_SLIDER)) ShowPosition(dialog, SKYRIFT_SHIPS_VALUE, slider);
-      if (slider == GetDlgItem(dialog, SKYRIFT_SHIELD_SLIDER))
-        ShowPosition(dialog, SKYRIFT_SHIELD_VALUE, slider);
+      for (int i = 0; i < kSettings; ++i)
+        if (slider == GetDlgItem(dialog, SKYRIFT_SETTING_SLIDER(i)))
+          ShowPosition(dialog, SKYRIFT_SETTING_VALUE(i), slider);
       return TRUE;
     }
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK:  // the OK button, or Enter
-          form_.SetShipsPosition(SliderPosition(dialog, SKYRIFT_SHIPS_SLIDER));
-          form_.SetShieldPosition(SliderPosition(dialog, SKYRIFT_SHIELD_SLIDER));
+          for (int i = 0; i < kSettings; ++i)
+            form_.SetPosition(*kStoredSettings[i], SliderPosition(dialog, SKYRIFT_SETTING_SLIDER(i)));
           try {
             form_.Close(DialogResult::kOk);
           } catch (const std::exception& error) {

@@ -1,5 +1,5 @@
-// Skyrift's options dialog on Win32: two trackbars for the number of ships and the starting shield energy,
-// their values beside them, OK and Cancel; the dialog template is in skyrift.rc.
+// Skyrift's options dialog on Win32: a trackbar for each stored setting (the number of ships, the starting
+// shield energy), its value beside it, OK and Cancel; the dialog template is options_dialog.rc.in.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,7 @@ namespace norvello {
 
 class Win32OptionsDialog {
  public:
-  // Created hidden at Skyrift's start: loads the two settings, shows nothing.
+  // Created hidden at Skyrift's start: loads the stored settings, shows nothing.
   explicit Win32OptionsDialog(SettingsAccess& settings) : form_(settings) {}
 
   // Shows the dialog modally over `owner` (null: no owner) and returns how it was closed; with OK the

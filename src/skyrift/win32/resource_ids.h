@@ -3,7 +3,6 @@
 
 #define SKYRIFT_DESCRIPTION 1  // the saver's name in the system's list of screen savers
 #define SKYRIFT_OPTIONS_DIALOG 100
-#define SKYRIFT_SHIPS_SLIDER 101
-#define SKYRIFT_SHIPS_VALUE 102
-#define SKYRIFT_SHIELD_SLIDER 103
-#define SKYRIFT_SHIELD_VALUE 104
+// The slider of the stored setting at index i of kStoredSettings, and the text that shows its position.
+#define SKYRIFT_SETTING_SLIDER(i) (101 + 2 * (i))
+#define SKYRIFT_SETTING_VALUE(i) (102 + 2 * (i))
