@@ -23,7 +23,11 @@ TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
   # ... and on a headless GNOME: the shell (mutter), the desktop portal with its GNOME side, whose
   # Screenshot gives Korvane the desktop and the test the screen; gsettings and gdbus set the wallpaper and
   # drive the shell.
-  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome libglib2.0-bin)
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome libglib2.0-bin
+  # ... and on a virtual KWin: KDE's side of the portal, which needs Qt's Wayland plugin and Plasma's
+  # dialog module even when it asks nothing (plasma-workspace, the weight of this list: some 470 MB), and
+  # GTK's introspection for a window that shows the desktop picture.
+  kwin-wayland xdg-desktop-portal-kde qtwayland5 plasma-workspace gir1.2-gtk-3.0)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
 # std::source_location over GCC 12's library).
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
