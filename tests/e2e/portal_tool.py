@@ -69,10 +69,13 @@ def remote_session():
 
 def key(keycode):
     session = remote_session()
-    for pressed in (True, False):
-        session.call_sync("NotifyKeyboardKeycode", GLib.Variant("(ub)", (keycode, pressed)),
-                          Gio.DBusCallFlags.NONE, 5000, None)
-    time.sleep(0.5)
+    # mutter makes its virtual keyboard with the first key, which the clients then miss: a second one
+    # a moment later is the one that arrives.
+    for _ in range(2):
+        for pressed in (True, False):
+            session.call_sync("NotifyKeyboardKeycode", GLib.Variant("(ub)", (keycode, pressed)),
+                              Gio.DBusCallFlags.NONE, 5000, None)
+        time.sleep(1)
     session.call_sync("Stop", None, Gio.DBusCallFlags.NONE, 5000, None)
     return 0
 

@@ -3,12 +3,11 @@
 # portal's Screenshot. On a headless gnome-shell with a known wallpaper, each case runs Korvane as a saver
 # and reads the screen back through the same portal:
 #  - access stored as allowed: the fight over the wallpaper (pure white lightened), no line on standard
-#    error, the portal's file removed from the home folder; a key, or where the key reaches no window of
-#    Korvane's the pointer (both through mutter's remote desktop), ends it with exit code 0 and the
-#    wallpaper is back;
-#  - access stored as denied, and no access stored (the portal's dialog waits for a click that never
-#    comes): within a few seconds the fight over black, and one line saying why; the pointer ends it (once
-#    a key has answered the dialog, which stays).
+#    error, the portal's file removed from the home folder; a key (through mutter's remote desktop) ends
+#    it with exit code 0 and the wallpaper is back;
+#  - access stored as denied: within a few seconds the fight over black, and one line saying why;
+#  - no access stored (the portal's dialog waits for a click that never comes): within a few seconds the
+#    show, and one line saying why; once a key has answered the dialog, which stays, a key ends it.
 # As root the session runs as the user korvgnome (portal_common.sh). Usage: wl_gnome.sh KORVANE PROBE POINTER OUT
 set -uo pipefail
 source "$(dirname "$0")/portal_common.sh"
@@ -50,21 +49,17 @@ wait_for 'desktop_shown "$RESULTS/desktop.png"' 30 ||
 echo "ok: the screen read back through the portal shows the wallpaper ($plain of $pixels pixels below the top bar)"
 [ "$(leftovers)" = 0 ] || fail "the test's own screenshots were left in the home folder: $(find "$HOME" -name '*.png')"
 
+# key: Escape through mutter's remote desktop.
+key() { "${TOOL[@]}" key 1 >"$RESULTS/tool.out" 2>&1 || fail "no key through mutter's remote desktop: $(cat "$RESULTS/tool.out")"; }
+
 # --- access allowed: the fight over the wallpaper
 fight_over_desktop gnome_fight
-"${TOOL[@]}" key 1 >"$RESULTS/tool.out" 2>&1 || fail "no key through mutter's remote desktop: $(cat "$RESULTS/tool.out")"
-if wait_exit "$KPID" 30; then
-  how="a key"
-else
-  echo "(the key did not end Korvane)"
-  "${TOOL[@]}" move >"$RESULTS/tool.out" 2>&1 || fail "no pointer through mutter's remote desktop: $(cat "$RESULTS/tool.out")"
-  wait_exit "$KPID" 30 || fail "neither a key nor the pointer ended Korvane"
-  how="the pointer"
-fi
-[ "$EXIT_CODE" = 0 ] || fail "after $how Korvane ended with exit code $EXIT_CODE"
+key
+wait_exit "$KPID" 30 || fail "a key did not end Korvane"
+[ "$EXIT_CODE" = 0 ] || fail "after a key Korvane ended with exit code $EXIT_CODE"
 wait_for 'desktop_shown "$RESULTS/after.png"' 20 ||
-  fail "after $how the screen does not show the wallpaper again ($plain of $pixels pixels)"
-echo "ok: $how ended Korvane with exit code 0 and the wallpaper is back"
+  fail "after a key the screen does not show the wallpaper again ($plain of $pixels pixels)"
+echo "ok: a key ended Korvane with exit code 0 and the wallpaper is back"
 
 # --- access denied, or asked for with nobody to answer: over black, within a few seconds, one line
 for access in deny forget; do
@@ -82,15 +77,18 @@ for access in deny forget; do
   grep -qx "Korvane: the Wayland compositor lets no program read the desktop (no wlr screencopy) and the desktop portal $why: the show runs over black" "$RESULTS/err" &&
     [ "$lines" = 1 ] || fail "with $what Korvane did not say in one line why it runs over black: $(head -n 3 "$RESULTS/err")"
   echo "ok: $what: first frame after $took s, $(grep -v 'first frame shown' "$RESULTS/err")"
-  if [ "$access" = forget ]; then
-    # The portal's question stays up after Korvane gave up on it, over the show and holding the keyboard
-    # and the pointer: a key answers it (a denial).
-    "${TOOL[@]}" key 1 >"$RESULTS/tool.out" 2>&1 || fail "no key through mutter's remote desktop: $(cat "$RESULTS/tool.out")"
+  if [ "$access" = deny ]; then
+    "${TOOL[@]}" allow || fail "cannot store the access to screenshots"
+    fight_shown black gnome_deny
+    key
+  else
+    # The portal's question stays up after Korvane gave up on it, over the show (dimmed) and holding the
+    # keyboard: a key answers it (a denial), the next reaches Korvane.
+    key
+    kill -0 "$KPID" 2>/dev/null && key
   fi
-  "${TOOL[@]}" allow || fail "cannot store the access to screenshots"
-  fight_shown black "gnome_$access"
-  "${TOOL[@]}" move >"$RESULTS/tool.out" 2>&1 || fail "no pointer through mutter's remote desktop: $(cat "$RESULTS/tool.out")"
-  wait_exit "$KPID" 30 || fail "the pointer did not end Korvane"
-  [ "$EXIT_CODE" = 0 ] || fail "after the pointer Korvane ended with exit code $EXIT_CODE"
+  wait_exit "$KPID" 30 || fail "with $what a key did not end Korvane"
+  [ "$EXIT_CODE" = 0 ] || fail "with $what Korvane ended with exit code $EXIT_CODE after a key"
+  echo "ok: with $what a key ended Korvane with exit code 0"
 done
 echo "ok: the GNOME session's part took $SECONDS s"
