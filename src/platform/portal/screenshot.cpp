@@ -19,6 +19,13 @@ constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
+// Another program's text in our one line: no line breaks or other controls, and not without end.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text.substr(0, 200)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return text.size() > 200 ? out + "..." : out;
+}
+
 // One request, from the connection to the answer. It lives on the heap: a step that does not end when it
 // is cancelled (a connection hanging in its handshake) may still call back after ShootDesktop returned.
 struct Request {
@@ -97,7 +104,7 @@ void OnCalled(GObject* source, GAsyncResult* result, gpointer data) {
       else if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
         r.timed_out = true;
       else
-        r.Fail(std::string("refused the request (") + e->message + ")");
+        r.Fail("refused the request (" + Printable(e->message) + ")");
     }
     g_error_free(e);
     return;
@@ -115,7 +122,7 @@ void OnConnected(GObject*, GAsyncResult* result, gpointer data) {
   GError* e = nullptr;
   r.connection = g_dbus_connection_new_for_address_finish(result, &e);
   if (r.connection == nullptr) {
-    if (!Cancelled(e)) r.Fail(std::string("could not be asked (") + e->message + ")");
+    if (!Cancelled(e)) r.Fail("could not be asked (" + Printable(e->message) + ")");
     g_error_free(e);
     return;
   }
@@ -231,7 +238,8 @@ DesktopShot ShootDesktop(std::chrono::milliseconds patience) {
 
   if (!r->done) {
     r->Fail("gave no screenshot within " + Seconds(patience));
-    // A dialog the portal may have put up for it is taken down with the request.
+    // The portal learns that the answer is no longer awaited (GNOME's access question stays up anyway,
+    // and its answer is kept for the next start).
     if (r->connection != nullptr && !r->path.empty()) {
       ++r->pending;
       g_dbus_connection_call(r->connection, kPortal, r->path.c_str(), kRequestInterface, "Close", nullptr, nullptr,
@@ -257,13 +265,13 @@ DesktopShot ShootDesktop(std::chrono::milliseconds patience) {
   if (!shot.failure.empty()) return shot;
   const std::optional<std::filesystem::path> file = FileOfUri(uri);
   if (!file) {
-    shot.failure = "named no local file (" + uri + ")";
+    shot.failure = "named no local file (" + Printable(uri) + ")";
     return shot;
   }
   try {
     shot.picture = LoadImageFile(*file, kPictureLimits);
   } catch (const ImageFileError& e) {
-    shot.failure = std::string("left a picture that could not be read (") + e.what() + ")";
+    shot.failure = "left a picture that could not be read (" + Printable(e.what()) + ")";
   }
   const gchar* home = g_get_home_dir();
   if (home != nullptr && RemovableShot(*file, home, geteuid(), requested_at)) unlink(file->c_str());
