@@ -5,6 +5,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libgtk-3
   # Wayland: the client library, wayland-scanner and the protocol files (the wlr ones ship only inside
   # the Rust crate's package in Debian 12).
   libwayland-dev wayland-protocols librust-wayland-protocols-dev
+  # The desktop portal's Screenshot where the compositor copies no output (GNOME, KDE): GIO's D-Bus.
+  libglib2.0-dev
   # The Debian package ("cpack -G DEB"): file, and dpkg-shlibdeps, which finds the libraries it depends on.
   file dpkg-dev)
 # The end-to-end tests drive the real programs on a private X server.
@@ -17,7 +19,15 @@ TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xscreensaver
   # private system bus, and a nested X server that RandR can resize and turn.
   i3lock swaylock xss-lock dbus-daemon python3-gi xserver-xephyr
   # The Debian package: checked, its man pages read, its enabling command run.
-  lintian desktop-file-utils man-db python3)
+  lintian desktop-file-utils man-db python3
+  # ... and on a headless GNOME: the shell (mutter), the desktop portal with its GNOME side, whose
+  # Screenshot gives Korvane the desktop and the test the screen; gsettings and gdbus set the wallpaper and
+  # drive the shell.
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome libglib2.0-bin
+  # ... and on a virtual KWin: KDE's side of the portal, which needs Qt's Wayland plugin and Plasma's
+  # dialog module even when it asks nothing (plasma-workspace, the weight of this list: some 470 MB), and
+  # GTK's introspection for a window that shows the desktop picture.
+  kwin-wayland xdg-desktop-portal-kde qtwayland5 plasma-workspace gir1.2-gtk-3.0)
 # The fuzz targets: clang with its libFuzzer runtime (clang 16: the first of Debian 12's with
 # std::source_location over GCC 12's library).
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)

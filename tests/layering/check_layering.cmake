@@ -28,6 +28,7 @@ set(PLATFORMS
   "x11   -> ^X11/"
   "wayland -> ^(wayland-.*|.*-client-protocol)\\.h$"
   "gtk   -> ^(gtk|gdk)/"
+  "portal -> ^(gio|glib)/|^glib(-object)?\\.h$"
 )
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}/src")

@@ -100,6 +100,23 @@ TEST(WaylandSnapshot, ACopyOfAnotherSizeIsScaledToItsPartAndClipped) {
   }
 }
 
+// The portal's picture is the whole desktop at the compositor's pixels: it covers the show, scaled to it,
+// its words kept (the picture loader stores 0x00RRGGBB, as the show does).
+TEST(WaylandSnapshot, ThePortalsPictureCoversTheWholeShow) {
+  Image desktop(4, 2, kBlack);
+  const uint32_t words[2][4] = {{0x110000, 0x220000, 0x330000, 0x440000}, {0x000011, 0x000022, 0x000033, 0x000044}};
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x) desktop.Row(y)[x] = words[y][x];
+  Image halved(2, 1, kWhite);
+  PutPicture(halved, desktop);
+  EXPECT_EQ(halved.Row(0)[0], 0x110000u);
+  EXPECT_EQ(halved.Row(0)[1], 0x330000u);
+  Image doubled(8, 4, kWhite);
+  PutPicture(doubled, desktop);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(doubled.Row(y)[x], words[y / 2][x / 2]) << x << "," << y;
+}
+
 // A turned or flipped output's copy holds its pixels as it scans them out: the desktop comes back upright
 // in its part, for each of the eight transforms, whether or not the copy is stored upside down. The copy
 // below is 3 x 2; each case is the desktop the output shows, row by row.

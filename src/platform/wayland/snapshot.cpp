@@ -3,12 +3,16 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/portal/screenshot.h"
 #include "platform/wayland/shm_buffer.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 namespace norvello::wayland {
 
 namespace {
+
+// How long the desktop portal may take: a screen saver that waits longer looks hung.
+constexpr std::chrono::milliseconds kPortalPatience{2000};
 
 // One output's copy, as the compositor describes and then delivers it.
 struct Copy {
@@ -108,12 +112,24 @@ void PutCopy(Image& into, const Rect& part, const uint8_t* pixels, int32_t width
   }
 }
 
+void PutPicture(Image& into, const Image& desktop) {
+  // The portal's picture is the whole layout, at the compositor's choice of pixels per logical pixel.
+  PutCopy(into, into.Bounds(), reinterpret_cast<const uint8_t*>(desktop.Row(0)), desktop.Width(),
+          desktop.Height(), desktop.Stride() * static_cast<int32_t>(sizeof(uint32_t)), false, false);
+}
+
 Snapshot TakeSnapshot(Connection& connection, const Layout& layout) {
   Snapshot snapshot;
   snapshot.picture = Image(layout.width, layout.height, kBlack);
   if (connection.screencopy() == nullptr) {
-    snapshot.notes.push_back(
-        "the Wayland compositor lets no program read the desktop (no wlr screencopy): the show runs over black");
+    // GNOME's and KDE's compositors copy no output for a client; their desktop portal takes the shot.
+    portal::DesktopShot shot = portal::ShootDesktop(kPortalPatience);
+    if (shot.picture) {
+      PutPicture(snapshot.picture, *shot.picture);
+    } else {
+      snapshot.notes.push_back("the Wayland compositor lets no program read the desktop (no wlr screencopy) and "
+                               "the desktop portal " + shot.failure + ": the show runs over black");
+    }
     return snapshot;
   }
   const auto& outputs = connection.outputs();

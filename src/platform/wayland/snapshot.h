@@ -1,5 +1,5 @@
 // The desktop before the show: each output copied by the compositor (wlr screencopy), put into its part
-// of the layout.
+// of the layout; where no compositor copies, one picture of the whole desktop from the desktop portal.
 #pragma once
 
 #include <string>
@@ -24,5 +24,8 @@ Snapshot TakeSnapshot(Connection& connection, const Layout& layout);
 // the desktop shows it and scaled to the part's size where they differ.
 void PutCopy(Image& into, const Rect& part, const uint8_t* pixels, int32_t width, int32_t height,
              int32_t stride_bytes, bool bgr, bool y_invert, int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL);
+
+// Puts a picture of the whole desktop (the desktop portal's) over all of `into`, scaled to its size.
+void PutPicture(Image& into, const Image& desktop);
 
 }  // namespace norvello::wayland
