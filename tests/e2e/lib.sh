@@ -43,17 +43,25 @@ stop_xvfb() {
 }
 
 # wait_for CONDITION-COMMAND [TENTHS [EVERY]]: polls until the command succeeds or TENTHS tenths of a second
-# of waiting are up, trying again every EVERY tenths (1; more for a condition that costs, such as a
-# screenshot). The command is evaluated in the caller's shell: what it sets stays set, for the failure's
-# message. Every wait of the tests goes through here, so that none waits for ever nor a fixed time.
+# are up, trying again every EVERY tenths (1; more for a condition that costs, such as a screenshot). The
+# time is the clock's, so that a condition that itself takes long (a screenshot of a busy compositor)
+# cannot stretch the wait. The command is evaluated in the caller's shell: what it sets stays set, for the
+# failure's message. Every wait of the tests goes through here, so that none waits for ever nor a fixed
+# time.
 wait_for() {
-  local cmd=$1 tenths=${2:-50} every=${3:-1}
-  while [ "$tenths" -gt 0 ]; do
+  local cmd=$1 tenths=${2:-50} every=${3:-1} deadline
+  deadline=$(($(tenths_now) + tenths))
+  while :; do
     eval "$cmd" && return 0
+    [ "$(tenths_now)" -lt "$deadline" ] || return 1
     sleep "$((every / 10)).$((every % 10))"
-    tenths=$((tenths - every))
   done
-  eval "$cmd"
+}
+
+# The clock in tenths of a second (the decimal sign of EPOCHREALTIME follows the locale).
+tenths_now() {
+  local t=${EPOCHREALTIME//[.,]/}
+  echo $((10#$t / 100000))
 }
 
 # descendants PID: the process ids of every process below PID (its children, theirs, ...), one a line. A test

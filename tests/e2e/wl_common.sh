@@ -139,6 +139,8 @@ stop_sway() {
   children=$(ps -o pid= --ppid "$SWAY_PID" 2>/dev/null)
   kill -CONT "$SWAY_PID" 2>/dev/null
   kill "-${1:-TERM}" "$SWAY_PID" 2>/dev/null
+  # A sway that does not go within 5 s is ended without asking.
+  wait_for "process_ended $SWAY_PID" 50 || kill -KILL "$SWAY_PID" 2>/dev/null
   wait "$SWAY_PID" 2>/dev/null
   # shellcheck disable=SC2086
   [ -n "$children" ] && kill $children 2>/dev/null
