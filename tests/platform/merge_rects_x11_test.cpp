@@ -37,10 +37,11 @@ TEST(MergeRects, JoinsOnlyWhatTheAllowancePermits) {
        {{0, 0, 16, 16}, {32, 0, 48, 16}}},
       // A and B join at no cost; the L they make fills its box with 256 pixels to spare.
       {"an L, its corner allowed", {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}}, 256, {{0, 0, 32, 32}}},
+      // The merge goes from left to right: the two on the left join first, and the third would add 256.
       {"an L, its corner not",
-       {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}},
+       {{0, 0, 16, 16}, {0, 16, 16, 32}, {16, 16, 32, 32}},
        255,
-       {{0, 0, 32, 16}, {0, 16, 16, 32}}},
+       {{0, 0, 16, 32}, {16, 16, 32, 32}}},
       // The first two are too far apart until the third, between them, has joined one of them.
       {"joined through a third", {{0, 0, 16, 16}, {64, 0, 80, 16}, {16, 0, 64, 16}}, 0, {{0, 0, 80, 16}}},
       {"empty ones dropped", {{5, 5, 5, 9}, {0, 0, 16, 16}, {3, 3, 1, 8}}, 0, {{0, 0, 16, 16}}},
@@ -48,7 +49,7 @@ TEST(MergeRects, JoinsOnlyWhatTheAllowancePermits) {
   };
   // One scratch for every case, as the presenter keeps one from frame to frame: what an earlier merge
   // left in it must not count.
-  std::vector<int64_t> scratch(64, -1);
+  MergeScratch scratch(64, {Rect{0, 0, 8, 8}, -1});
   for (const Case& c : cases) {
     for (const bool reuse : {false, true}) {
       std::vector<Rect> rects = c.in;

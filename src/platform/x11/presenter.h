@@ -12,6 +12,7 @@
 
 #include "common/image.h"
 #include "platform/x11/display.h"
+#include "platform/x11/merge_rects.h"
 #include "platform/x11/pixel_format.h"
 
 namespace norvello::x11 {
@@ -50,7 +51,7 @@ class Presenter {
   PixelLayout layout_;
   RequestWatch watch_;
   std::vector<Rect> batch_;     // the regions of a frame, merged; kept so a tick allocates nothing
-  std::vector<int64_t> merge_scratch_;  // for the same reason
+  MergeScratch merge_scratch_;  // for the same reason
   unsigned long last_put_ = 0;  // the serial of the last request that reads the shared memory
   bool unread_ = false;         // that request may not have been handled yet
   bool shown_ = false;          // a frame has been presented
