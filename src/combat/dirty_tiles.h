@@ -25,6 +25,7 @@ struct DirtyTiles {
   ShowTiles Show;              // where the visible image may differ from the back buffer
   std::vector<Rect> Shown;     // what the last drawing tick copied onto the visible image
   std::vector<Rect> Restored;  // what this tick copied from the background; kept so a tick allocates nothing
+  ShowTiles RestoredTiles;     // the same as tiles, to ask what of one place was copied
 
   // Something was drawn into the back buffer.
   void Drew(const Rect& r) {

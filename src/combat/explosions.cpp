@@ -49,9 +49,9 @@ void DrawExplosionFrame(const World& w, Canvas& c, const Explosion& e) {
   if (WholeFrame(w, c, e)) {
     OrRectScaled(c.BackBuffer, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale);
   } else {
-    for (const Rect& r : c.Dirty.Restored)
-      if (!Intersect(r, screen).Empty())
-        OrRectScaled(c.BackBuffer, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale, r);
+    c.Dirty.RestoredTiles.ForEachRunWithin(screen, [&](const Rect& r) {
+      OrRectScaled(c.BackBuffer, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale, r);
+    });
   }
   NoteFrameDrawn(c, e);
 }
@@ -83,11 +83,7 @@ void DrawExplosionsCombined(const World& w, Canvas& c) {
     if (WholeFrame(w, c, *e)) {
       need = screen;
     } else {
-      for (const Rect& r : c.Dirty.Restored) {
-        const Rect part = Intersect(r, screen);
-        if (part.Empty()) continue;
-        need = need.Empty() ? part : Union(need, part);
-      }
+      c.Dirty.RestoredTiles.ForEachRunWithin(screen, [&need](const Rect& part) { need = Union(need, part); });
     }
     need = Intersect(need, c.BackBuffer.Bounds());
     if (need.Empty()) continue;

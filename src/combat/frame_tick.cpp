@@ -41,6 +41,7 @@ void StartFrame(Canvas& c) {
   d.Restore.CollectRects(d.Restored);
   for (const Rect& r : d.Restored) c.BackBuffer.CopyRect(r.Left, r.Top, c.Background, r);
   d.Show.Merge(d.Restore);
+  d.RestoredTiles = d.Restore;
   d.Restore.Clear();
 }
 

@@ -63,6 +63,33 @@ class TileMask {
     }
   }
 
+  // Calls f(Rect) for each run of marked tiles along a row of tiles, clipped to the area and to `within`:
+  // what the marked tiles hold of one small rectangle, at a cost that grows with that rectangle rather
+  // than with everything marked.
+  template <class F>
+  void ForEachRunWithin(const Rect& within, F f) const {
+    const Rect c = Intersect(within, area_);
+    if (!any_ || c.Empty()) return;
+    const int32_t c0 = (c.Left - area_.Left) / kTile, c1 = (c.Right - 1 - area_.Left) / kTile;
+    const int32_t r0 = (c.Top - area_.Top) / kTile, r1 = (c.Bottom - 1 - area_.Top) / kTile;
+    for (int32_t row = r0; row <= r1; ++row) {
+      const uint64_t* words = bits_.data() + static_cast<size_t>(row) * words_per_row_;
+      const auto marked = [words](int32_t col) { return (words[col / 64] >> (col % 64) & 1) != 0; };
+      const int32_t top = std::max(area_.Top + row * kTile, c.Top);
+      const int32_t bottom = std::min(area_.Top + (row + 1) * kTile, c.Bottom);
+      for (int32_t col = c0; col <= c1;) {
+        if (!marked(col)) {
+          ++col;
+          continue;
+        }
+        int32_t end = col;
+        while (end <= c1 && marked(end)) ++end;
+        f(Rect{std::max(area_.Left + col * kTile, c.Left), top, std::min(area_.Left + end * kTile, c.Right), bottom});
+        col = end;
+      }
+    }
+  }
+
   // The marked tiles as rectangles, clipped to the area: runs along a row of tiles, joined with the
   // runs of the rows below that have the same span, so a moving sprite costs one or two rectangles.
   void CollectRects(std::vector<Rect>& out) const {

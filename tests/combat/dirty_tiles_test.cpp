@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "common/random.h"
+
 namespace norvello {
 namespace {
 
@@ -106,6 +108,42 @@ TEST(TileMaskTest, ChangesComeOutAsRunsOfTilesOnce) {
   EXPECT_TRUE(runs().empty());
   mask.MarkAll();
   EXPECT_EQ(runs(), (std::vector<Rect>{{0, 0, 100, 32}, {0, 32, 100, 64}, {0, 64, 100, 70}}));
+}
+
+// What the marked tiles hold of one place (an explosion's frame): exactly the marked pixels inside it,
+// each once, for places across tile edges, over the area's edge and wholly outside it, over 150 tiles
+// wide (more than two words of bits a row).
+TEST(TileMaskTest, RunsWithinAPlaceAreExactlyTheMarkedPixelsThere) {
+  const Rect area{-5, 3, 2400, 75};
+  Pcg32 rng(11, 54);
+  const auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng.Next() % (hi - lo)); };
+  for (int round = 0; round < 30; ++round) {
+    ShowTiles mask;
+    mask.Reset(area);
+    std::vector<Rect> marks;
+    for (int i = 0; i < round; ++i) {
+      const int32_t x = pick(-40, 2440), y = pick(-20, 95);
+      marks.push_back({x, y, x + pick(1, 70), y + pick(1, 40)});
+      mask.Mark(marks.back());
+    }
+    std::vector<Rect> all;
+    mask.ForEachRun([&](const Rect& r) { all.push_back(r); });
+    const std::vector<int> marked = Coverage(all, area);
+    for (int place = 0; place < 20; ++place) {
+      const int32_t x = pick(-80, 2440), y = pick(-60, 100);
+      const Rect within{x, y, x + pick(0, 80), y + pick(0, 80)};
+      std::vector<Rect> runs;
+      mask.ForEachRunWithin(within, [&](const Rect& r) { runs.push_back(r); });
+      for (const Rect& r : runs) ASSERT_TRUE(Intersect(r, within) == r) << "a run outside the place";
+      const std::vector<int> got = Coverage(runs, area);
+      for (int32_t py = area.Top; py < area.Bottom; ++py)
+        for (int32_t px = area.Left; px < area.Right; ++px) {
+          const size_t i = static_cast<size_t>((py - area.Top) * area.Width() + px - area.Left);
+          const bool inside = px >= within.Left && px < within.Right && py >= within.Top && py < within.Bottom;
+          ASSERT_EQ(got[i], inside && marked[i] ? 1 : 0) << "round " << round << ", pixel " << px << "," << py;
+        }
+    }
+  }
 }
 
 }  // namespace
