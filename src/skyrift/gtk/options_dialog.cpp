@@ -86,9 +86,11 @@ class AccessRow {
   AccessRow(GtkWidget* dialog, GtkWidget* panel, double scale) : dialog_(dialog) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_VERTICAL, Scaled(6, scale));
     gtk_widget_set_margin_top(row, Scaled(14, scale));
+    gtk_widget_set_margin_bottom(row, Scaled(10, scale));
     label_ = NewLabel("");
     gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(label_), 40);
+    // Wrapped within the sliders' width: a longer line would widen the dialog as the state changes.
+    gtk_label_set_max_width_chars(GTK_LABEL(label_), 34);
     button_ = gtk_button_new_with_mnemonic("_Allow the Saver to See the Desktop\u2026");
     gtk_widget_set_halign(button_, GTK_ALIGN_START);
     g_signal_connect(button_, "clicked", G_CALLBACK(OnClicked), this);
@@ -104,9 +106,9 @@ class AccessRow {
     const char* text = "";
     switch (access) {
       case portal::ShotAccess::kAllowed: text = "The saver may see the desktop."; break;
-      case portal::ShotAccess::kDenied: text = "The saver may not see the desktop: it shows over black."; break;
+      case portal::ShotAccess::kDenied: text = "The saver may not see the desktop."; break;
       case portal::ShotAccess::kNotAsked: text = "The saver has not been allowed to see the desktop yet."; break;
-      case portal::ShotAccess::kUnknown: text = "It cannot be told whether the saver may see the desktop."; break;
+      case portal::ShotAccess::kUnknown: text = "Whether the saver may see the desktop is unknown."; break;
     }
     gtk_label_set_text(GTK_LABEL(label_), text);
     // GNOME asks only while nothing is stored; a stored "no" is revoked outside (see README).
