@@ -8,7 +8,8 @@
 #  - the access revoked with README's command: the button asks again; Escape answers "Deny": the store
 #    says no and the row (gnome_access_denied.png) says the saver may not see it.
 # Escape then closes the dialog, and Skyrift ends with exit code 0.
-# As root the session runs as the user korvgnome (portal_common.sh).
+# As root the session runs as the user korvgnomeaccess (portal_common.sh): not the GNOME test's user,
+# which that test removes when it ends, also while this one runs.
 # Usage: wl_gnome_access.sh KORVANE PROBE POINTER OUT SKYRIFT
 set -uo pipefail
 source "$(dirname "$0")/portal_common.sh"
@@ -19,7 +20,7 @@ case $1 in
   *) [ $# = 5 ] || { echo "usage: $0 KORVANE PROBE POINTER OUT SKYRIFT" >&2; exit 2; }
      PORTAL_PROGRAMS=("$(realpath "$5")") args=("${@:1:4}") ;;
 esac
-portal_session gnome GNOME "${args[@]}" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome
+portal_session gnomeaccess GNOME "${args[@]}" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome
 
 SKYRIFT=$PROG/skyrift
 [ -x "$SKYRIFT" ] || fail "no skyrift beside the test"
