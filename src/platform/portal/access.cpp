@@ -20,7 +20,9 @@ constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 constexpr char kStore[] = "org.freedesktop.impl.portal.PermissionStore";
 constexpr char kStorePath[] = "/org/freedesktop/impl/portal/PermissionStore";
 
-int Ms(std::chrono::milliseconds patience) { return static_cast<int>(std::max<int64_t>(patience.count(), 1)); }
+int Ms(std::chrono::milliseconds patience) {
+  return static_cast<int>(std::max<int64_t>(patience.count(), 1));
+}
 
 struct Connecting {
   GDBusConnection* connection = nullptr;
@@ -86,17 +88,17 @@ std::string RemoteError(const GError* e) {
 
 // Whether a name is on the bus, or the bus starts its service when called.
 bool OnBus(GDBusConnection* bus, const char* name, int ms) {
-  GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, ms, nullptr, nullptr);
+  GVariant* owned = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, ms, nullptr, nullptr);
   if (owned == nullptr) return false;
   gboolean has = FALSE;
   g_variant_get(owned, "(b)", &has);
   g_variant_unref(owned);
   if (has) return true;
-  GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
-                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, ms, nullptr, nullptr);
+  GVariant* names = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames",
+      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, ms, nullptr, nullptr);
   if (names == nullptr) return false;
   const gchar** list = nullptr;
   g_variant_get(names, "(^a&s)", &list);
@@ -126,7 +128,8 @@ bool PortalAsksHere(std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   GDBusConnection* bus = ConnectSession(patience);
   if (bus == nullptr) return false;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   const bool on_bus = OnBus(bus, kPortal, Ms(left));
   g_object_unref(bus);
   return on_bus;
@@ -134,7 +137,8 @@ bool PortalAsksHere(std::chrono::milliseconds patience) {
 
 ShotAccess AccessOfLookup(GVariant* reply, std::string_view error) {
   // The store knows no table or no entry of that name until the first answer is stored.
-  if (reply == nullptr) return error == "org.freedesktop.portal.Error.NotFound" ? ShotAccess::kNotAsked : ShotAccess::kUnknown;
+  if (reply == nullptr)
+    return error == "org.freedesktop.portal.Error.NotFound" ? ShotAccess::kNotAsked : ShotAccess::kUnknown;
   if (!g_variant_is_of_type(reply, G_VARIANT_TYPE("(a{sas}v)"))) return ShotAccess::kUnknown;
   GVariant* permissions = g_variant_get_child_value(reply, 0);
   const gchar** answer = nullptr;
@@ -155,7 +159,8 @@ ShotAccess StoredShotAccess(std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   GDBusConnection* bus = ConnectSession(patience);
   if (bus == nullptr) return ShotAccess::kUnknown;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   GError* e = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus, kStore, kStorePath, kStore, "Lookup",
                                                 g_variant_new("(ss)", "screenshot", "screenshot"), nullptr,
@@ -174,8 +179,8 @@ struct ShotAccessRequest::State {
   std::function<void()> answered;
   std::string path;  // the request object whose Response is the answer
   guint subscription = 0;
-  guint idle = 0;    // a failure before any call, told from the main loop
-  int pending = 0;   // calls not yet called back
+  guint idle = 0;   // a failure before any call, told from the main loop
+  int pending = 0;  // calls not yet called back
   bool done = false;
   bool withdrawn = false;
   timespec requested_at{};
@@ -201,8 +206,8 @@ namespace {
 
 using State = ShotAccessRequest::State;
 
-void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                gpointer data) {
+void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                GVariant* parameters, gpointer data) {
   auto& s = *static_cast<State*>(data);
   if (s.done || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
   guint32 code = 0;
@@ -213,7 +218,8 @@ void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
   if (code == 0 && g_variant_lookup(results, "uri", "&s", &uri)) {
     const std::optional<std::filesystem::path> file = FileOfUri(uri);
     const gchar* home = g_get_home_dir();
-    if (file && home != nullptr && RemovableShot(*file, home, geteuid(), s.requested_at)) unlink(file->c_str());
+    if (file && home != nullptr && RemovableShot(*file, home, geteuid(), s.requested_at))
+      unlink(file->c_str());
   }
   g_variant_unref(results);
   s.Finish();
@@ -251,9 +257,9 @@ gboolean OnFailedEarly(gpointer data) {
 void ShotAccessRequest::State::Subscribe(const std::string& request_path) {
   if (subscription != 0) g_dbus_connection_signal_unsubscribe(connection, subscription);
   path = request_path;
-  subscription = g_dbus_connection_signal_subscribe(connection, kPortal, kRequestInterface, "Response",
-                                                    path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse,
-                                                    this, nullptr);
+  subscription =
+      g_dbus_connection_signal_subscribe(connection, kPortal, kRequestInterface, "Response", path.c_str(),
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, this, nullptr);
 }
 
 ShotAccessRequest::ShotAccessRequest(const std::string& parent, std::function<void()> answered)
@@ -279,9 +285,10 @@ ShotAccessRequest::ShotAccessRequest(const std::string& parent, std::function<vo
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
   clock_gettime(CLOCK_REALTIME_COARSE, &s.requested_at);  // the clock of the file system's times
   ++s.pending;
-  g_dbus_connection_call(s.connection, kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
-                         g_variant_new("(sa{sv})", parent.c_str(), &options), G_VARIANT_TYPE("(o)"),
-                         G_DBUS_CALL_FLAGS_NONE, 10000, s.cancellable, OnCalled, state_);
+  g_dbus_connection_call(s.connection, kPortal, kPortalPath, "org.freedesktop.portal.Screenshot",
+                         "Screenshot", g_variant_new("(sa{sv})", parent.c_str(), &options),
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 10000, s.cancellable, OnCalled,
+                         state_);
 }
 
 ShotAccessRequest::~ShotAccessRequest() {
@@ -289,8 +296,8 @@ ShotAccessRequest::~ShotAccessRequest() {
   s->withdrawn = true;
   if (!s->done && s->connection != nullptr && !s->path.empty()) {
     // The portal learns that the answer is no longer awaited.
-    g_dbus_connection_call(s->connection, kPortal, s->path.c_str(), kRequestInterface, "Close", nullptr, nullptr,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(s->connection, kPortal, s->path.c_str(), kRequestInterface, "Close", nullptr,
+                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, nullptr, nullptr);
   }
   s->done = true;
   if (s->subscription != 0) g_dbus_connection_signal_unsubscribe(s->connection, s->subscription);

@@ -105,14 +105,23 @@ class AccessRow {
     const portal::ShotAccess access = portal::StoredShotAccess(std::chrono::seconds(3));
     const char* text = "";
     switch (access) {
-      case portal::ShotAccess::kAllowed: text = "The saver may see the desktop."; break;
-      case portal::ShotAccess::kDenied: text = "The saver may not see the desktop."; break;
-      case portal::ShotAccess::kNotAsked: text = "The saver has not been allowed to see the desktop yet."; break;
-      case portal::ShotAccess::kUnknown: text = "Whether the saver may see the desktop is unknown."; break;
+      case portal::ShotAccess::kAllowed:
+        text = "The saver may see the desktop.";
+        break;
+      case portal::ShotAccess::kDenied:
+        text = "The saver may not see the desktop.";
+        break;
+      case portal::ShotAccess::kNotAsked:
+        text = "The saver has not been allowed to see the desktop yet.";
+        break;
+      case portal::ShotAccess::kUnknown:
+        text = "Whether the saver may see the desktop is unknown.";
+        break;
     }
     gtk_label_set_text(GTK_LABEL(label_), text);
     // GNOME asks only while nothing is stored; a stored "no" is revoked outside (see README).
-    gtk_widget_set_sensitive(button_, access == portal::ShotAccess::kNotAsked || access == portal::ShotAccess::kUnknown);
+    gtk_widget_set_sensitive(
+        button_, access == portal::ShotAccess::kNotAsked || access == portal::ShotAccess::kUnknown);
   }
 
   static void OnClicked(GtkButton*, gpointer data) {
@@ -130,7 +139,8 @@ class AccessRow {
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_WINDOW(window)) {
       char handle[32];
-      g_snprintf(handle, sizeof handle, "x11:%lx", static_cast<unsigned long>(gdk_x11_window_get_xid(window)));
+      g_snprintf(handle, sizeof handle, "x11:%lx",
+                 static_cast<unsigned long>(gdk_x11_window_get_xid(window)));
       row.Ask(handle);
       return;
     }
@@ -191,7 +201,8 @@ DialogResult OptionsDialog::Run() {
   }
   // Where Korvane's desktop picture waits for GNOME's question, the question is asked here.
   if (portal::PortalAsksHere(std::chrono::seconds(2))) {
-    g_object_set_data_full(G_OBJECT(dialog), "skyrift-access-row", new AccessRow(dialog, sliders_panel, scale),
+    g_object_set_data_full(G_OBJECT(dialog), "skyrift-access-row",
+                           new AccessRow(dialog, sliders_panel, scale),
                            [](gpointer row) { delete static_cast<AccessRow*>(row); });
   }
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), sliders_panel, TRUE, TRUE, 0);
