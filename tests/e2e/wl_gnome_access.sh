@@ -136,5 +136,15 @@ case_of() {
 # Allow: the first button of GNOME's question, Deny, has the focus; Tab moves it to Allow.
 case_of "15 28" yes gnome_access_allowed.png
 case_of "1" no gnome_access_denied.png
+# The two dialogs differ in their row's line alone (the top bar's clock left out): the row read the store
+# again after each answer.
+for answer in allowed denied; do
+  /usr/bin/convert "$RESULTS/gnome_access_$answer.png" -crop 1280x680+0+40 +repage "$RESULTS/below_bar_$answer.png" ||
+    fail "cannot crop gnome_access_$answer.png"
+done
+differ=$(/usr/bin/compare -metric AE "$RESULTS/below_bar_allowed.png" "$RESULTS/below_bar_denied.png" null: 2>&1)
+rm -f "$RESULTS"/below_bar_*.png
+[ "${differ%% *}" -ge 200 ] 2>/dev/null || fail "the row looks the same after Allow and after Deny ($differ pixels differ)"
+echo "ok: the row after Allow and after Deny differ in $differ pixels"
 [ "$(leftovers)" = 0 ] || fail "pictures were left in the home folder: $(find "$HOME" -name '*.png')"
 echo "ok: the GNOME session's part took $SECONDS s"
