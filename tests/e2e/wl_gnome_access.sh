@@ -2,9 +2,9 @@
 # GNOME's one question, whether the saver may see the desktop, asked from Skyrift's options dialog on a
 # headless gnome-shell (keys through mutter's remote desktop, the screen read back through the portal):
 #  - nothing stored: Alt+A presses the dialog's button, GNOME's question comes up over the dialog
-#    (gnome_access_allowed_question.png), Tab
-#    and Return answer "Allow": the permission store says yes, nothing of the portal's is left in the home
-#    folder, and the dialog's row (read back, gnome_access_allowed.png) says the saver may see the desktop;
+#    (gnome_access_allowed_question.png), Tab and Return answer "Allow": the permission store says yes,
+#    nothing of the portal's is left in the home folder, and the dialog's row (read back,
+#    gnome_access_allowed.png) says the saver may see the desktop;
 #  - the access revoked with README's command: the button asks again; Escape answers "Deny": the store
 #    says no and the row (gnome_access_denied.png) says the saver may not see it.
 # Escape then closes the dialog, and Skyrift ends with exit code 0.
@@ -90,6 +90,11 @@ question_up() {
   gdbus introspect --session -d org.gnome.Shell.Portal -o /org/freedesktop/portal/desktop/request -r 2>/dev/null |
     grep -q 'interface org.freedesktop.impl.portal.Request'
 }
+# The portal's request is open until its answer goes out to Skyrift, which then reads the store again.
+request_open() {
+  gdbus introspect --session -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop/request -r 2>/dev/null |
+    grep -q 'interface org.freedesktop.portal.Request'
+}
 # The dialog's window takes the focus when it maps; until then Alt+A reaches nothing, and is pressed again.
 ask_from_dialog() {
   local try
@@ -108,6 +113,7 @@ case_of() {
   SKY=$!
   KPIDS+=("$SKY")
   ask_from_dialog
+  request_open || fail "GNOME's question is up with no request of the portal's open"
   echo "ok: Alt+A on the dialog brought GNOME's question"
   # A look at the question over the dialog, with the access stored for the look only: the store is
   # emptied again before the answer, which alone then stores what it says.
@@ -119,6 +125,7 @@ case_of() {
   wait_for '! question_up' 50 || fail "GNOME's question stays after the keys $keys"
   wait_for "says $want" 50 || fail "the store does not say $want: $(stored)"
   echo "ok: the store says $want: $(stored)"
+  wait_for '! request_open' 50 || fail "the portal's request stays open after the answer"
   [ "$(leftovers)" = 0 ] || fail "the portal's picture was left in the home folder: $(find "$HOME" -name '*.png')"
   kill -0 "$SKY" 2>/dev/null || fail "Skyrift ended after the answer: $(cat "$RESULTS/err")"
   # The row has read the store again once the portal answered; the look needs the access stored.
