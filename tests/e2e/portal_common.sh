@@ -9,9 +9,11 @@
 # user in a clean environment, on a private system bus and a session bus of its own
 # (XDG_CURRENT_DESKTOP=DESKTOP), and exits with that run's exit code. Only that run returns from
 # portal_session, with KORVANE, PROBE, PROG (the private folder), RESULTS (the pictures, copied to OUT
-# at the end) and TOOL (portal_tool.py) set.
+# at the end) and TOOL (portal_tool.py) set. Programs listed in PORTAL_PROGRAMS (set before
+# portal_session) are copied into PROG as well.
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+PORTAL_PROGRAMS=()
 source "$HERE/korvane_common.sh"
 
 portal_session() {
@@ -53,7 +55,8 @@ portal_outer() {
   PROG=$WORK/prog
   mkdir -p "$PROG" "$WORK/session-home" "$WORK/run" "$WORK/results"
   cp "$KORVANE" "$(dirname "$KORVANE")"/*.BMP "$PROBE" "$(realpath "$0")" "$HERE"/portal_common.sh \
-    "$HERE"/portal_tool.py "$HERE"/korvane_common.sh "$HERE"/lib.sh "$PROG/" || fail "cannot copy the programs"
+    "$HERE"/portal_tool.py "$HERE"/korvane_common.sh "$HERE"/lib.sh "${PORTAL_PROGRAMS[@]}" "$PROG/" ||
+    fail "cannot copy the programs"
   for tool in "$@"; do cp "$HERE/$tool" "$PROG/" || fail "cannot copy $tool"; done
   "$PROBE" picture desktop 1280 720 0 0 1280 720 "$PROG/wallpaper.png" || fail "cannot write the wallpaper"
   chmod -R a+rX "$PROG"

@@ -5,6 +5,7 @@
   portal_tool.py allow|deny     stores the answer of the access dialog for the screenshots of host programs
   portal_tool.py forget         stores none: the portal asks again (a dialog)
   portal_tool.py key KEYCODE    a key (evdev code) pressed and released through mutter's remote desktop
+  portal_tool.py press CODE[+CODE...]  keys held together (a modifier first), pressed once, the same way
   portal_tool.py move           the pointer moved a little, the same way"""
 import os
 import shutil
@@ -80,6 +81,21 @@ def key(keycode):
     return 0
 
 
+def press(chord):
+    session = remote_session()
+    # The key that makes mutter's virtual keyboard, which the clients miss, is a Shift alone: the chord
+    # itself then arrives once.
+    for pressed in (True, False):
+        session.call_sync("NotifyKeyboardKeycode", GLib.Variant("(ub)", (42, pressed)), Gio.DBusCallFlags.NONE, 5000, None)
+    time.sleep(1)
+    for code, pressed in [(c, True) for c in chord] + [(c, False) for c in reversed(chord)]:
+        session.call_sync("NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, pressed)), Gio.DBusCallFlags.NONE, 5000, None)
+        time.sleep(0.05)
+    time.sleep(0.5)
+    session.call_sync("Stop", None, Gio.DBusCallFlags.NONE, 5000, None)
+    return 0
+
+
 def move():
     session = remote_session()
     for step in (40, 40, 40):
@@ -109,6 +125,8 @@ def main(args):
         return 0
     if args[:1] == ["key"] and len(args) == 2:
         return key(int(args[1]))
+    if args[:1] == ["press"] and len(args) == 2:
+        return press([int(code) for code in args[1].split("+")])
     if args == ["move"]:
         return move()
     print(__doc__, file=sys.stderr)

@@ -105,6 +105,17 @@ read -r w h < <(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*
   fail "the dialog is not centred: $w x $h at $x,$y on 1024 x 768"
 echo "ok: the dialog is centred ($w x $h at $x,$y)"
 
+# GNOME on X11: Korvane reads the desktop itself, so the row of GNOME's screenshot question is not there
+# and the dialog keeps its size.
+SKYRIFT_ENV="env -u WAYLAND_DISPLAY XDG_CURRENT_DESKTOP=GNOME"
+open_dialog /c:
+gnome_geometry=$(xdotool getwindowgeometry "$WIN")
+close_with Escape
+SKYRIFT_ENV=
+[ "$(echo "$gnome_geometry" | grep Geometry)" = "$(echo "$geometry" | grep Geometry)" ] ||
+  fail "on GNOME on X11 the dialog is not its plain size: $gnome_geometry, plain $geometry"
+echo "ok: on GNOME on X11 the dialog has no access row ($w x $h)"
+
 # Moved sliders are saved as moved, in the upper-case form of the command.
 write_settings '[Phisics]\nShipsNumber=12\nShieldEnergy=5\n'
 open_dialog /C:0x1A2B

@@ -1,14 +1,24 @@
 #include "skyrift/gtk/options_dialog.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/portal/access.h"
 
 namespace norvello {
 namespace {
@@ -69,6 +79,101 @@ int32_t Position(GtkWidget* slider) {
   return static_cast<int32_t>(std::lround(gtk_range_get_value(GTK_RANGE(slider))));
 }
 
+// The row of GNOME's one question, whether Korvane may see the desktop: asked here, over the dialog, so
+// that it does not come up over the show. It lives as long as the dialog (the dialog's data).
+class AccessRow {
+ public:
+  AccessRow(GtkWidget* dialog, GtkWidget* panel, double scale) : dialog_(dialog) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_VERTICAL, Scaled(6, scale));
+    gtk_widget_set_margin_top(row, Scaled(14, scale));
+    gtk_widget_set_margin_bottom(row, Scaled(10, scale));
+    label_ = NewLabel("");
+    gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
+    // Wrapped within the sliders' width: a longer line would widen the dialog as the state changes.
+    gtk_label_set_max_width_chars(GTK_LABEL(label_), 34);
+    button_ = gtk_button_new_with_mnemonic("_Allow the Saver to See the Desktop\u2026");
+    gtk_widget_set_halign(button_, GTK_ALIGN_START);
+    g_signal_connect(button_, "clicked", G_CALLBACK(OnClicked), this);
+    gtk_box_pack_start(GTK_BOX(row), label_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), button_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(panel), row, FALSE, FALSE, 0);
+    Refresh();
+  }
+
+ private:
+  void Refresh() {
+    const portal::ShotAccess access = portal::StoredShotAccess(std::chrono::seconds(3));
+    const char* text = "";
+    switch (access) {
+      case portal::ShotAccess::kAllowed:
+        text = "The saver may see the desktop.";
+        break;
+      case portal::ShotAccess::kDenied:
+        text = "The saver may not see the desktop.";
+        break;
+      case portal::ShotAccess::kNotAsked:
+        text = "The saver has not been allowed to see the desktop yet.";
+        break;
+      case portal::ShotAccess::kUnknown:
+        text = "Whether the saver may see the desktop is unknown.";
+        break;
+    }
+    gtk_label_set_text(GTK_LABEL(label_), text);
+    // GNOME asks only while nothing is stored; a stored "no" is revoked outside (see README).
+    gtk_widget_set_sensitive(
+        button_, access == portal::ShotAccess::kNotAsked || access == portal::ShotAccess::kUnknown);
+  }
+
+  static void OnClicked(GtkButton*, gpointer data) {
+    auto& row = *static_cast<AccessRow*>(data);
+    gtk_widget_set_sensitive(row.button_, FALSE);
+    gtk_label_set_text(GTK_LABEL(row.label_), "Waiting for the desktop's answer\u2026");
+    GdkWindow* window = gtk_widget_get_window(row.dialog_);
+#ifdef GDK_WINDOWING_WAYLAND
+    if (GDK_IS_WAYLAND_WINDOW(window)) {
+      if (gdk_wayland_window_export_handle(window, OnExported, &row, nullptr)) return;
+      row.Ask("");
+      return;
+    }
+#endif
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_WINDOW(window)) {
+      char handle[32];
+      g_snprintf(handle, sizeof handle, "x11:%lx",
+                 static_cast<unsigned long>(gdk_x11_window_get_xid(window)));
+      row.Ask(handle);
+      return;
+    }
+#endif
+    (void)window;
+    row.Ask("");
+  }
+
+#ifdef GDK_WINDOWING_WAYLAND
+  static void OnExported(GdkWindow*, const char* handle, gpointer data) {
+    auto& row = *static_cast<AccessRow*>(data);
+    row.exported_ = true;
+    row.Ask(std::string("wayland:") + handle);
+  }
+#endif
+
+  void Ask(const std::string& parent) {
+    request_ = std::make_unique<portal::ShotAccessRequest>(parent, [this] {
+#ifdef GDK_WINDOWING_WAYLAND
+      if (exported_) gdk_wayland_window_unexport_handle(gtk_widget_get_window(dialog_));
+#endif
+      exported_ = false;
+      Refresh();
+    });
+  }
+
+  GtkWidget* dialog_;
+  GtkWidget* label_ = nullptr;
+  GtkWidget* button_ = nullptr;
+  bool exported_ = false;
+  std::unique_ptr<portal::ShotAccessRequest> request_;
+};
+
 }  // namespace
 
 DialogResult OptionsDialog::Run() {
@@ -93,6 +198,12 @@ DialogResult OptionsDialog::Run() {
     gtk_box_pack_start(GTK_BOX(sliders_panel), NewLabel((std::string(setting->label) + ":").c_str()), FALSE,
                        FALSE, 0);
     gtk_box_pack_start(GTK_BOX(sliders_panel), sliders.back(), FALSE, FALSE, 0);
+  }
+  // Where Korvane's desktop picture waits for GNOME's question, the question is asked here.
+  if (portal::PortalAsksHere(std::chrono::seconds(2))) {
+    g_object_set_data_full(G_OBJECT(dialog), "skyrift-access-row",
+                           new AccessRow(dialog, sliders_panel, scale),
+                           [](gpointer row) { delete static_cast<AccessRow*>(row); });
   }
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), sliders_panel, TRUE, TRUE, 0);
 

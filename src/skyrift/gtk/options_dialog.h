@@ -1,5 +1,6 @@
 // Skyrift's options dialog on GTK 3: a slider for each stored setting (the number of ships, the starting
-// shield energy).
+// shield energy); on GNOME on Wayland, below them, whether the saver may see the desktop and a button that
+// asks GNOME.
 #pragma once
 
 #include <gtk/gtk.h>
