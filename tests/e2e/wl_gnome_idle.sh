@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# skyrift --idle on a headless gnome-shell: mutter's idle monitor starts the show. From a private folder
+# laid out as installed (skyrift, and Skyrift/ with Korvane and its frame files), with 0.1 minutes (6 s):
+#  - on a session bus without gnome-shell: one line saying there is no idle monitor, exit code 1;
+#  - no show before the idle time is up after a key; a show (Korvane) after it;
+#  - no second show while one runs, over more than two idle times;
+#  - a key (through mutter's remote desktop) ends the show, and after the next idle time a new one starts;
+#  - while the session manager (a stand-in) says idle is inhibited, no show, though it was asked;
+#  - SIGTERM to the service ends it (exit code 0) and its show.
+# The shows are found by process id, below the service's. Usage: wl_gnome_idle.sh KORVANE PROBE SKYRIFT OUT
+set -uo pipefail
+case ${1:-} in
+  --system-bus | --desktop) ;;
+  *) SKYRIFT=$(realpath "$3") ;;
+esac
+# Installed as the package does: skyrift beside the folder Skyrift/ that holds Korvane.
+portal_extra_files() {
+  mkdir -p "$PROG/inst/Skyrift" &&
+    cp "$SKYRIFT" "$PROG/inst/" &&
+    cp "$KORVANE" "$(dirname "$KORVANE")"/*.BMP "$PROG/inst/Skyrift/"
+}
+source "$(dirname "$0")/portal_common.sh"
+portal_session gnome_idle GNOME "$@" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome -- \
+  session_manager_stand_in.py
+
+SHELL_LOG=$RESULTS/gnome-shell.log
+INST=$PROG/inst
+FAIL_PROGRAM="skyrift --idle"
+at_exit end_session
+
+# --- no gnome-shell yet: no idle monitor
+"$INST/skyrift" --idle 0.1 >"$RESULTS/out" 2>"$RESULTS/err" &
+SERVICE=$!
+KPIDS+=("$SERVICE")
+wait_exit "$SERVICE" 100 || fail "without gnome-shell skyrift --idle did not end within 10 s"
+[ "$EXIT_CODE" = 1 ] && [ "$(wc -l <"$RESULTS/err")" = 1 ] &&
+  grep -q '^skyrift: no idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus' "$RESULTS/err" ||
+  fail "without gnome-shell: exit code $EXIT_CODE and not the one line about the missing idle monitor"
+echo "ok: without gnome-shell: exit code 1 and $(cat "$RESULTS/err")"
+
+gsettings set org.gnome.desktop.notifications show-banners false || fail "cannot set GNOME's settings"
+shell_up() {
+  gdbus call --session --timeout 2 -d org.gnome.Shell -o /org/gnome/Shell \
+    -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion >/dev/null 2>&1
+}
+# As in wl_gnome.sh: gnome-shell 43 now and then hangs for good as it starts; one that does not answer
+# within 20 s is ended, with its child, and started again.
+for try in 1 2 3; do
+  gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$SHELL_LOG" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_for 'shell_up || ! kill -0 $COMPOSITOR_PID 2>/dev/null' 200 && shell_up && break
+  kill -0 "$COMPOSITOR_PID" 2>/dev/null || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell ended as it started"; }
+  echo "note: gnome-shell did not answer within 20 s (try $try); started again" >&2
+  # shellcheck disable=SC2046
+  kill -KILL $(descendants "$COMPOSITOR_PID") "$COMPOSITOR_PID" 2>/dev/null
+  wait "$COMPOSITOR_PID" 2>/dev/null
+done
+shell_up || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell did not come up in three tries of 20 s"; }
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name "wayland-*" -printf "%f\n" | head -n 1)
+[ -n "$socket" ] || fail "gnome-shell made no Wayland socket"
+export WAYLAND_DISPLAY=$socket
+dbus-update-activation-environment WAYLAND_DISPLAY="$socket" XDG_CURRENT_DESKTOP=GNOME || fail "cannot pass the display to the bus"
+gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
+  org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the overview"
+# Screenshots denied: the show runs over black at once, with no question of the portal's over it.
+"${TOOL[@]}" deny || fail "cannot store the access to screenshots"
+echo "ok: gnome-shell $(gnome-shell --version | awk '{print $3}') on $socket after $SECONDS s"
+
+/usr/bin/python3 "$PROG/session_manager_stand_in.py" "$RESULTS/inhibit" "$RESULTS/asked" "$RESULTS/manager-ready" &
+KPIDS+=("$!")
+wait_for '[ -e "$RESULTS/manager-ready" ]' 100 || fail "the session manager's stand-in did not start"
+
+# key: Escape through mutter's remote desktop; the input that makes the session busy again.
+key() { "${TOOL[@]}" key 1 >"$RESULTS/tool.out" 2>&1 || fail "no key through mutter's remote desktop: $(cat "$RESULTS/tool.out")"; }
+# The shows below the service: the "skyrift /s" it started, and Korvane below that.
+launchers() { ps -o pid= --ppid "$SERVICE" | tr -d ' '; }
+korvanes() {
+  local pid
+  for pid in $(descendants "$SERVICE"); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$INST/Skyrift/Korvane" ] && ! process_ended "$pid" && echo "$pid"
+  done
+}
+# show_up: exactly one Korvane runs below the service, in SHOW; the launcher above it in LAUNCHER.
+show_up() {
+  SHOW=$(korvanes) LAUNCHER=$(launchers)
+  [ -n "$SHOW" ] && [ "$(wc -w <<<"$SHOW")" = 1 ]
+}
+no_show() { [ -z "$(launchers)" ] && [ -z "$(korvanes)" ]; }
+# show_ended PID...: each has ended.
+show_ended() {
+  local pid
+  for pid in "$@"; do process_ended "$pid" || return 1; done
+}
+
+# --- the service: nothing before the idle time, a show after it
+key
+"$INST/skyrift" --idle 0.1 >"$RESULTS/out" 2>"$RESULTS/err" &
+SERVICE=$!
+KPIDS+=("$SERVICE")
+keyed=$(tenths_now)
+wait_for 'grep -q "the show starts after 0.1 minutes" "$RESULTS/out" || process_ended $SERVICE' 50 &&
+  ! process_ended "$SERVICE" || fail "the service did not start watching: $(cat "$RESULTS/out")"
+# The last key went out about 1 s before the tool returned: 4 s more is still within the 6 s.
+wait_for '! no_show' 40 && fail "a show started $(($(tenths_now) - keyed)) tenths of a second after a key, before the idle time"
+wait_for show_up 200 || fail "no show within 24 s of a key"
+echo "ok: no show within 4 s of the last key; a show (Korvane $SHOW) $(($(tenths_now) - keyed)) tenths of a second after it"
+
+# --- no second show while it runs (the show itself is no input: the watch does not fire again, and
+# were it to, the service starts nothing while its show runs)
+first_show=$SHOW first_launcher=$LAUNCHER
+wait_for '! show_up || [ "$SHOW" != "$first_show" ] || [ "$LAUNCHER" != "$first_launcher" ]' 150 &&
+  fail "over 15 s the show changed: Korvane '$SHOW' (was $first_show), launcher '$LAUNCHER' (was $first_launcher)"
+echo "ok: over 15 s the one show ran on, and no other"
+
+# --- a key ends it; after the next idle time a new one starts
+key
+kill -0 "$first_show" 2>/dev/null && ! wait_for "show_ended $first_show" 30 && key
+wait_for "show_ended $first_show $first_launcher" 100 || fail "a key did not end the show (Korvane $first_show)"
+keyed=$(tenths_now)
+echo "ok: a key ended the show"
+wait_for show_up 200 || fail "no new show within 20 s of the key that ended the last"
+[ "$SHOW" != "$first_show" ] || fail "the same show?"
+echo "ok: a new show (Korvane $SHOW) $(($(tenths_now) - keyed)) tenths of a second after the key"
+
+# --- idle inhibited: no show, though the session manager was asked
+touch "$RESULTS/inhibit"
+: >"$RESULTS/asked"
+second_show=$SHOW second_launcher=$LAUNCHER
+key
+kill -0 "$second_show" 2>/dev/null && ! wait_for "show_ended $second_show" 30 && key
+wait_for "show_ended $second_show $second_launcher" 100 || fail "a key did not end the show (Korvane $second_show)"
+wait_for 'grep -q "^8 inhibited" "$RESULTS/asked"' 200 || fail "the session manager was not asked within 20 s of a key"
+wait_for '! no_show' 30 && fail "a show started while idle was inhibited"
+echo "ok: with idle inhibited the session manager was asked ($(head -n 1 "$RESULTS/asked")) and no show started"
+
+# --- SIGTERM ends the service and its show
+rm -f "$RESULTS/inhibit"
+key
+wait_for show_up 200 || fail "no show within 20 s of a key once idle was no longer inhibited"
+kill -TERM "$SERVICE"
+wait_exit "$SERVICE" 100 || fail "SIGTERM did not end the service within 10 s"
+[ "$EXIT_CODE" = 0 ] || fail "after SIGTERM the service ended with exit code $EXIT_CODE"
+wait_for "show_ended $SHOW $LAUNCHER" 50 || fail "the service's SIGTERM left its show (Korvane $SHOW) running"
+echo "ok: SIGTERM ended the service with exit code 0, and its show"
+# The service itself said nothing all along (the shows' lines are Korvane's).
+! grep -v '^Korvane: ' "$RESULTS/err" | grep -q . || fail "the service said more than nothing: $(grep -v '^Korvane: ' "$RESULTS/err" | head -n 3)"
+echo "ok: the service said nothing; the shows said: $(sort -u "$RESULTS/err")"
+echo "ok: the GNOME session's part took $SECONDS s"
