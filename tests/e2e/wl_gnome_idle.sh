@@ -6,6 +6,8 @@
 #  - no second show while one runs, over more than two idle times;
 #  - a key (through mutter's remote desktop) ends the show, and after the next idle time a new one starts;
 #  - while the session manager (a stand-in) says idle is inhibited, no show, though it was asked;
+#  - GNOME's screen shield coming up ends the show, and while it is up no show starts (a stand-in: a
+#    headless gnome-shell without a login manager offers no shield);
 #  - SIGTERM to the service ends it (exit code 0) and its show.
 # The shows are found by process id, below the service's. Usage: wl_gnome_idle.sh KORVANE PROBE SKYRIFT OUT
 set -uo pipefail
@@ -21,7 +23,7 @@ portal_extra_files() {
 }
 source "$(dirname "$0")/portal_common.sh"
 portal_session gnome_idle GNOME "$@" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome -- \
-  session_manager_stand_in.py
+  gnome_session_stand_in.py
 
 SHELL_LOG=$RESULTS/gnome-shell.log
 INST=$PROG/inst
@@ -66,9 +68,9 @@ gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.D
 "${TOOL[@]}" deny || fail "cannot store the access to screenshots"
 echo "ok: gnome-shell $(gnome-shell --version | awk '{print $3}') on $socket after $SECONDS s"
 
-/usr/bin/python3 "$PROG/session_manager_stand_in.py" "$RESULTS/inhibit" "$RESULTS/asked" "$RESULTS/manager-ready" &
+/usr/bin/python3 "$PROG/gnome_session_stand_in.py" "$RESULTS/inhibit" "$RESULTS/asked" "$RESULTS/manager-ready" &
 KPIDS+=("$!")
-wait_for '[ -e "$RESULTS/manager-ready" ]' 100 || fail "the session manager's stand-in did not start"
+wait_for '[ -e "$RESULTS/manager-ready" ]' 100 || fail "the stand-ins of the session manager and the screen shield did not start"
 
 # key: Escape through mutter's remote desktop; the input that makes the session busy again.
 key() { "${TOOL[@]}" key 1 >"$RESULTS/tool.out" 2>&1 || fail "no key through mutter's remote desktop: $(cat "$RESULTS/tool.out")"; }
@@ -133,10 +135,27 @@ wait_for 'grep -q "^8 inhibited" "$RESULTS/asked"' 200 || fail "the session mana
 wait_for '! no_show' 30 && fail "a show started while idle was inhibited"
 echo "ok: with idle inhibited the session manager was asked ($(head -n 1 "$RESULTS/asked")) and no show started"
 
-# --- SIGTERM ends the service and its show
+# --- GNOME's screen shield comes up: the show ends, and none starts while the shield is up
 rm -f "$RESULTS/inhibit"
 key
 wait_for show_up 200 || fail "no show within 20 s of a key once idle was no longer inhibited"
+shield() {
+  gdbus call --session --timeout 5 -d org.gnome.ScreenSaver -o /org/gnome/ScreenSaver -m "org.gnome.ScreenSaver.$@"
+}
+shield SetActive true >/dev/null || fail "cannot bring up GNOME's screen shield"
+wait_for "show_ended $SHOW $LAUNCHER" 100 || fail "the screen shield came up and the show (Korvane $SHOW) ran on"
+[ "$(shield GetActive)" = "(true,)" ] || fail "the screen shield is not up: $(shield GetActive)"
+echo "ok: GNOME's screen shield came up and the show ended"
+: >"$RESULTS/asked"
+key
+wait_for '[ -s "$RESULTS/asked" ]' 200 || fail "the watch did not fire within 20 s of a key under the shield"
+wait_for '! no_show' 30 && fail "a show started while the screen shield was up"
+echo "ok: under the screen shield the watch fired and no show started"
+shield SetActive false >/dev/null || fail "cannot take GNOME's screen shield down"
+
+# --- SIGTERM ends the service and its show
+key
+wait_for show_up 200 || fail "no show within 20 s of a key once the screen shield was down"
 kill -TERM "$SERVICE"
 wait_exit "$SERVICE" 100 || fail "SIGTERM did not end the service within 10 s"
 [ "$EXIT_CODE" = 0 ] || fail "after SIGTERM the service ended with exit code $EXIT_CODE"
