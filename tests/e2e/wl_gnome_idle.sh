@@ -73,9 +73,6 @@ start_shell
 "${TOOL[@]}" deny || fail "cannot store the access to screenshots"
 echo "ok: gnome-shell $(gnome-shell --version | awk '{print $3}') on $WAYLAND_DISPLAY after $SECONDS s"
 
-/usr/bin/python3 "$PROG/gnome_session_stand_in.py" "$RESULTS/inhibit" "$RESULTS/asked" "$RESULTS/manager-ready" &
-KPIDS+=("$!")
-wait_for '[ -e "$RESULTS/manager-ready" ]' 100 || fail "the stand-ins of the session manager and the screen shield did not start"
 
 # key: Escape through mutter's remote desktop; the input that makes the session busy again.
 # IDLE_AFTER_KEY: mutter's idle time as the key's tool ended, for the lines below.
@@ -138,7 +135,11 @@ wait_for show_up 200 || fail "no new show within 20 s of the key that ended the 
 [ "$SHOW" != "$first_show" ] || fail "the same show?"
 echo "ok: a new show (Korvane $SHOW) $(($(tenths_now) - keyed)) tenths of a second after the key"
 
-# --- idle inhibited: no show, though the session manager was asked
+# --- idle inhibited: no show, though the session manager was asked. Until now there was neither a session
+# manager nor a screen shield on the bus (neither inhibits); they come while the service runs.
+/usr/bin/python3 "$PROG/gnome_session_stand_in.py" "$RESULTS/inhibit" "$RESULTS/asked" "$RESULTS/manager-ready" &
+KPIDS+=("$!")
+wait_for '[ -e "$RESULTS/manager-ready" ]' 100 || fail "the stand-ins of the session manager and the screen shield did not start"
 touch "$RESULTS/inhibit"
 : >"$RESULTS/asked"
 second_show=$SHOW second_launcher=$LAUNCHER
