@@ -51,21 +51,21 @@ std::string ExecArgument(const std::string& argument) {
 }
 
 std::string IdleAutostartEntry(const std::filesystem::path& program, const std::string& minutes) {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Skyrift on idle\n"
-         "Comment=Starts the Skyrift screen saver when the session has been idle for " + minutes + " minutes\n"
-         "Exec=" + ExecArgument(program.string()) + " --idle " + minutes + "\n"
-         "OnlyShowIn=GNOME;\n"
-         "NoDisplay=true\n"
-         "X-GNOME-Autostart-enabled=true\n";
+  std::string entry = "[Desktop Entry]\nType=Application\nName=Skyrift on idle\n";
+  entry +=
+      "Comment=Starts the Skyrift screen saver when the session has been idle for " + minutes + " minutes\n";
+  entry += "Exec=" + ExecArgument(program.string()) + " --idle " + minutes + "\n";
+  entry += "OnlyShowIn=GNOME;\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+  return entry;
 }
 
 void WriteIdleAutostart(const std::filesystem::path& file, const std::filesystem::path& program,
                         const std::string& minutes) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  if (error) throw std::runtime_error("cannot make the folder " + file.parent_path().string() + ": " + error.message());
+  if (error)
+    throw std::runtime_error("cannot make the folder " + file.parent_path().string() + ": " +
+                             error.message());
   try {
     ReplaceFileAtomically(file, IdleAutostartEntry(program, minutes));
   } catch (const FileWriteError& e) {
@@ -82,10 +82,12 @@ bool RemoveIdleAutostart(const std::filesystem::path& file) {
 
 std::string ApplyIdleAutostart(const IdleRequest& request, const std::filesystem::path& file,
                                const std::filesystem::path& program) {
-  if (file.empty()) throw std::runtime_error("no autostart folder: neither XDG_CONFIG_HOME nor HOME is an absolute path");
+  if (file.empty())
+    throw std::runtime_error("no autostart folder: neither XDG_CONFIG_HOME nor HOME is an absolute path");
   if (request.command == IdleCommand::kAutostartOff) {
-    return RemoveIdleAutostart(file) ? "skyrift: removed " + file.string() + ": the idle service no longer starts with GNOME"
-                                     : "skyrift: no " + file.string() + " to remove: the idle service was not started with GNOME";
+    return RemoveIdleAutostart(file)
+               ? "skyrift: removed " + file.string() + ": the idle service no longer starts with GNOME"
+               : "skyrift: no " + file.string() + " to remove: the idle service was not started with GNOME";
   }
   if (program.empty()) throw std::runtime_error("cannot tell where this program's own file is");
   WriteIdleAutostart(file, program, request.minutes);

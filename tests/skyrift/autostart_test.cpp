@@ -55,10 +55,10 @@ TEST(IdleAutostart, ExecQuotesAnArgumentWithReservedCharacters) {
   } cases[] = {
       {"/usr/lib/skyrift/skyrift", "/usr/lib/skyrift/skyrift"},
       {"/opt/My Saver/skyrift", "\"/opt/My Saver/skyrift\""},
-      {"/opt/a\"b/skyrift", "\"/opt/a\\\\\"b/skyrift\""},     // \" in the quotes, then \ doubled
+      {"/opt/a\"b/skyrift", "\"/opt/a\\\\\"b/skyrift\""},    // \" in the quotes, then \ doubled
       {"/opt/a\\b/skyrift", "\"/opt/a\\\\\\\\b/skyrift\""},  // \\ in the quotes, each doubled
       {"/opt/$HOME/skyrift", "\"/opt/\\\\$HOME/skyrift\""},
-      {"/opt/100%/skyrift", "/opt/100%%/skyrift"},           // no field code
+      {"/opt/100%/skyrift", "/opt/100%%/skyrift"},  // no field code
       {"/opt/it's/skyrift", "\"/opt/it's/skyrift\""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExecArgument(c.argument), c.written) << c.argument;
@@ -86,7 +86,8 @@ TEST(IdleAutostart, OnWritesTheExactEntryAndOffRemovesIt) {
   ApplyIdleAutostart(on, file, "/usr/lib/skyrift/skyrift");
   EXPECT_NE(Read(file).find("\nExec=/usr/lib/skyrift/skyrift --idle 10\n"), std::string::npos) << Read(file);
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file.parent_path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+    ++entries;
   EXPECT_EQ(entries, 1);
 
   const IdleRequest off = ReadIdleRequest({"--idle-autostart", "off"});

@@ -56,8 +56,9 @@ struct Service {
 // A method call bounded by kCallTimeoutMs; the reply, or null with `error` set.
 GVariant* Call(Service& s, const char* name, const char* path, const char* interface, const char* method,
                GVariant* parameters, const char* reply_type, GError** error) {
-  return g_dbus_connection_call_sync(s.bus, name, path, interface, method, parameters, G_VARIANT_TYPE(reply_type),
-                                     G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, error);
+  return g_dbus_connection_call_sync(s.bus, name, path, interface, method, parameters,
+                                     G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                     kCallTimeoutMs, nullptr, error);
 }
 
 bool NobodyThere(const GError* e) {
@@ -91,7 +92,8 @@ void OnShowEnded(GPid pid, gint /*status*/, gpointer data) {
 void StartShow(Service& s) {
   SpawnStarter starter;
   try {
-    std::unique_ptr<StartedProcess> started = starter.Start(s.own_file, s.own_file.parent_path(), kKorvaneArguments);
+    std::unique_ptr<StartedProcess> started =
+        starter.Start(s.own_file, s.own_file.parent_path(), kKorvaneArguments);
     s.show = static_cast<SpawnedProcess&>(*started).Pid();
   } catch (const ProcessStartError& e) {
     Say(e.what());
@@ -105,16 +107,16 @@ void EndShow(Service& s) {
   if (s.show != 0) kill(s.show, SIGTERM);
 }
 
-void OnWatchFired(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                  gpointer data) {
+void OnWatchFired(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                  GVariant* parameters, gpointer data) {
   auto& s = *static_cast<Service*>(data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(u)"))) return;
   guint32 id = 0;
   g_variant_get(parameters, "(u)", &id);
   if (!s.watching || id != s.watch_id || s.show != 0 || s.quitting) return;
   // An application that asks for the session not to go idle (a video, a call) keeps the show away.
-  if (AskBoolean(s, kSessionManager, kSessionManagerPath, "IsInhibited", g_variant_new("(u)", kInhibitIdle), false,
-                 "the session manager whether idle is inhibited")) {
+  if (AskBoolean(s, kSessionManager, kSessionManagerPath, "IsInhibited", g_variant_new("(u)", kInhibitIdle),
+                 false, "the session manager whether idle is inhibited")) {
     return;
   }
   // GNOME's screen shield (the lock) wins over the show.
@@ -125,8 +127,8 @@ void OnWatchFired(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
   StartShow(s);
 }
 
-void OnShieldChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                     gpointer data) {
+void OnShieldChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                     GVariant* parameters, gpointer data) {
   auto& s = *static_cast<Service*>(data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
   gboolean active = FALSE;
@@ -137,8 +139,8 @@ void OnShieldChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
 void OnMonitorAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
   auto& s = *static_cast<Service*>(data);
   GError* error = nullptr;
-  GVariant* reply = Call(s, kMonitor, kMonitorPath, kMonitor, "AddIdleWatch", g_variant_new("(t)", s.interval_ms),
-                         "(u)", &error);
+  GVariant* reply = Call(s, kMonitor, kMonitorPath, kMonitor, "AddIdleWatch",
+                         g_variant_new("(t)", s.interval_ms), "(u)", &error);
   if (reply == nullptr) {
     Say(std::string("the idle monitor (") + kMonitor + ") refused a watch: " + error->message);
     g_error_free(error);
@@ -162,7 +164,8 @@ void OnMonitorVanished(GDBusConnection*, const gchar*, gpointer data) {
   auto& s = *static_cast<Service*>(data);
   if (!s.monitor_seen) {
     Say(std::string("no idle monitor (") + kMonitor +
-        ") on the session bus: the idle service serves GNOME only (elsewhere use the desktop's own screen saver "
+        ") on the session bus: the idle service serves GNOME only (elsewhere use the desktop's own screen "
+        "saver "
         "settings)");
     s.Quit(1);
     return;
@@ -195,7 +198,8 @@ gboolean OnQuitSignal(gpointer data) {
 
 }  // namespace
 
-int RunIdleService(std::uint64_t interval_ms, const std::string& minutes, const std::filesystem::path& own_file) {
+int RunIdleService(std::uint64_t interval_ms, const std::string& minutes,
+                   const std::filesystem::path& own_file) {
   if (own_file.empty()) {
     Say("cannot tell where this program's own file is, so it cannot start the show");
     return 1;
@@ -216,13 +220,14 @@ int RunIdleService(std::uint64_t interval_ms, const std::string& minutes, const 
   s.loop = g_main_loop_new(nullptr, FALSE);
   const guint term = g_unix_signal_add(SIGTERM, OnQuitSignal, &s);
   const guint interrupt = g_unix_signal_add(SIGINT, OnQuitSignal, &s);
-  const guint fired = g_dbus_connection_signal_subscribe(s.bus, kMonitor, kMonitor, "WatchFired", kMonitorPath, nullptr,
-                                                         G_DBUS_SIGNAL_FLAGS_NONE, OnWatchFired, &s, nullptr);
-  const guint shield = g_dbus_connection_signal_subscribe(s.bus, kScreenSaver, kScreenSaver, "ActiveChanged",
-                                                          kScreenSaverPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                          OnShieldChanged, &s, nullptr);
-  const guint name = g_bus_watch_name_on_connection(s.bus, kMonitor, G_BUS_NAME_WATCHER_FLAGS_NONE, OnMonitorAppeared,
-                                                    OnMonitorVanished, &s, nullptr);
+  const guint fired =
+      g_dbus_connection_signal_subscribe(s.bus, kMonitor, kMonitor, "WatchFired", kMonitorPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, OnWatchFired, &s, nullptr);
+  const guint shield =
+      g_dbus_connection_signal_subscribe(s.bus, kScreenSaver, kScreenSaver, "ActiveChanged", kScreenSaverPath,
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnShieldChanged, &s, nullptr);
+  const guint name = g_bus_watch_name_on_connection(s.bus, kMonitor, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                    OnMonitorAppeared, OnMonitorVanished, &s, nullptr);
   g_main_loop_run(s.loop);
 
   g_bus_unwatch_name(name);
@@ -231,8 +236,8 @@ int RunIdleService(std::uint64_t interval_ms, const std::string& minutes, const 
   g_source_remove(interrupt);
   g_source_remove(term);
   if (s.watching) {
-    GVariant* reply = Call(s, kMonitor, kMonitorPath, kMonitor, "RemoveWatch", g_variant_new("(u)", s.watch_id), "()",
-                           nullptr);
+    GVariant* reply = Call(s, kMonitor, kMonitorPath, kMonitor, "RemoveWatch",
+                           g_variant_new("(u)", s.watch_id), "()", nullptr);
     if (reply != nullptr) g_variant_unref(reply);
   }
   g_main_loop_unref(s.loop);

@@ -13,6 +13,7 @@ namespace norvello {
 // up, and never a second show while one runs; ends the show when the shield comes up. `minutes` is the
 // interval as the user wrote it, for the messages. Gives 1, after one line on standard error, when there
 // is no session bus or no idle monitor on it.
-int RunIdleService(std::uint64_t interval_ms, const std::string& minutes, const std::filesystem::path& own_file);
+int RunIdleService(std::uint64_t interval_ms, const std::string& minutes,
+                   const std::filesystem::path& own_file);
 
 }  // namespace norvello
