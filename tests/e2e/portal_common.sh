@@ -58,6 +58,8 @@ portal_outer() {
     "$HERE"/portal_tool.py "$HERE"/korvane_common.sh "$HERE"/lib.sh "${PORTAL_PROGRAMS[@]}" "$PROG/" ||
     fail "cannot copy the programs"
   for tool in "$@"; do cp "$HERE/$tool" "$PROG/" || fail "cannot copy $tool"; done
+  # A test that needs more in the private folder defines portal_extra_files (PROG and KORVANE are set).
+  if declare -F portal_extra_files >/dev/null; then portal_extra_files || fail "cannot copy the test's own files"; fi
   "$PROBE" picture desktop 1280 720 0 0 1280 720 "$PROG/wallpaper.png" || fail "cannot write the wallpaper"
   chmod -R a+rX "$PROG"
   chmod 700 "$WORK/run"

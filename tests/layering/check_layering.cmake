@@ -22,13 +22,14 @@ set(LAYERS
   "tools    -> settings common"
 )
 
-# platform -> the headers only its own folders (<area>/<platform>/) include, as a regular expression
+# platform... -> the headers only its own folders (<area>/<platform>/, for any of the platforms named)
+# include, as a regular expression
 set(PLATFORMS
   "win32 -> ^(windows|shellapi|commctrl|shlobj|winuser|wingdi)\\.h$"
   "x11   -> ^X11/"
   "wayland -> ^(wayland-.*|.*-client-protocol)\\.h$"
   "gtk   -> ^(gtk|gdk)/"
-  "portal -> ^(gio|glib)/|^glib(-object)?\\.h$"
+  "portal gnome -> ^(gio|glib)/|^glib(-object|-unix)?\\.h$"
 )
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}/src")
@@ -135,9 +136,9 @@ foreach(pair IN LISTS checked_dirs)
       endif()
       set(header "${CMAKE_MATCH_1}")
       foreach(entry IN LISTS PLATFORMS)
-        string(REGEX MATCH "^([a-z0-9]+)[ ]*-> (.*)$" unused "${entry}")
-        set(platform "${CMAKE_MATCH_1}")
-        if(header MATCHES "${CMAKE_MATCH_2}" AND NOT file MATCHES "/${platform}/")
+        string(REGEX MATCH "^([a-z0-9 ]*[a-z0-9])[ ]*-> (.*)$" unused "${entry}")
+        string(REPLACE " " "|" platform "${CMAKE_MATCH_1}")
+        if(header MATCHES "${CMAKE_MATCH_2}" AND NOT file MATCHES "/(${platform})/")
           message("${file}:${line_no}: folder '${folder}' may include <${header}> only in a folder ${platform}/")
           math(EXPR violations "${violations} + 1")
         endif()

@@ -1,10 +1,12 @@
 // Skyrift, the screen-saver entry point: "/s" or no argument starts Korvane ("/s") from the sub-folder
 // "Skyrift" beside this program, waits for it and ends with its exit code; "/c:..." shows the options dialog;
+// "--idle MINUTES" is the idle service for GNOME and "--idle-autostart MINUTES|off" its autostart entry;
 // anything else does nothing.
 #include <gtk/gtk.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +15,9 @@
 #include "common/self_test.h"
 #include "common/standard_streams.h"
 #include "settings/settings_store.h"
+#include "skyrift/autostart.h"
+#include "skyrift/command_line.h"
+#include "skyrift/gnome/idle_service.h"
 #include "skyrift/gtk/options_dialog.h"
 #include "skyrift/launcher.h"
 #include "skyrift/posix/process.h"
@@ -56,6 +61,24 @@ int RunSkyrift(int argc, char** argv) {
   // Before any setting is read; a failure ends the program before anything is shown.
   if (int rc = RunStartupSelfTest("skyrift")) return rc;
   g_set_application_name("Skyrift");
+  // Skyrift's own options come before the screen-saver command line, which ignores them.
+  const IdleRequest idle = ReadIdleRequest(std::vector<std::string>(argv + 1, argv + argc));
+  switch (idle.command) {
+    case IdleCommand::kNone:
+      break;
+    case IdleCommand::kRefused:
+      std::fprintf(stderr, "skyrift: %s\n", idle.error.c_str());
+      return 2;
+    case IdleCommand::kRunService:
+      return RunIdleService(idle.interval_ms, idle.minutes, OwnProgramFile());
+    case IdleCommand::kAutostart:
+    case IdleCommand::kAutostartOff:
+      std::printf("%s\n",
+                  ApplyIdleAutostart(idle, IdleAutostartFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                                     OwnProgramFile())
+                      .c_str());
+      return 0;
+  }
   Toolkit toolkit;
   SpawnStarter starter;
   // The settings, read once here: every run opens the store, and the hidden dialog loads both values.
