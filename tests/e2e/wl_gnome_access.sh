@@ -20,9 +20,12 @@ case $1 in
   *) [ $# = 5 ] || { echo "usage: $0 KORVANE PROBE POINTER OUT SKYRIFT" >&2; exit 2; }
      PORTAL_PROGRAMS=("$(realpath "$5")") args=("${@:1:4}") ;;
 esac
-portal_session gnomeaccess GNOME "${args[@]}" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome
+portal_session gnomeaccess GNOME "${args[@]}" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome -- \
+  skyrift_lsan.supp
 
 SKYRIFT=$PROG/skyrift
+# A sanitizer build: what the toolkit keeps until the end is not Skyrift's leak.
+export LSAN_OPTIONS=suppressions=$PROG/skyrift_lsan.supp
 [ -x "$SKYRIFT" ] || fail "no skyrift beside the test"
 SHELL_LOG=$RESULTS/gnome-shell.log
 at_exit end_session

@@ -24,7 +24,9 @@ portal_extra_files() {
 }
 source "$(dirname "$0")/portal_common.sh"
 portal_session gnome_idle GNOME "$@" -- gnome-shell gsettings /usr/libexec/xdg-desktop-portal-gnome -- \
-  gnome_session_stand_in.py
+  gnome_session_stand_in.py skyrift_lsan.supp
+# A sanitizer build: what the toolkit keeps until the end is not Skyrift's leak.
+export LSAN_OPTIONS=suppressions=$PROG/skyrift_lsan.supp
 
 SHELL_LOG=$RESULTS/gnome-shell.log
 INST=$PROG/inst
