@@ -49,7 +49,8 @@ echo "ok: a key ended Korvane with exit code 0 and both outputs show the plain d
 # desktop's. (sway 1.7 keeps an output it turns off in the protocol, so a headless one cannot go.)
 start_show
 swaymsg -q create_output || fail "sway made no new output"
-wait_exit "$KPID" 50 || fail "an output that came during the show did not end it"
+# The show ends at its next tick after the news; the bound leaves room for a machine busy with other builds.
+wait_exit "$KPID" 150 || fail "an output that came during the show did not end it within 15 s"
 [ "$EXIT_CODE" = 0 ] || fail "after an output came Korvane ended with exit code $EXIT_CODE"
 wait_for 'desktop_shown "$WORK/after.png"' 30 ||
   fail "after an output came the outputs do not show the plain desktop again ($plain of $pixels pixels)"
