@@ -132,6 +132,36 @@ CONF
   exit "$code"
 }
 
+# start_gnome_shell: a headless gnome-shell (COMPOSITOR_PID, its log appended to SHELL_LOG) that answers on
+# the session bus, WAYLAND_DISPLAY set to its socket here and for what the bus starts (the portal's GNOME
+# side must find the compositor). gnome-shell 43 now and then hangs for good as it starts: the child it
+# forks to start a helper runs a script callback and deadlocks on a lock another thread held at the fork
+# (more often on a busy machine). A shell that does not answer within 20 s is ended, with that child, and
+# started again, three times at most.
+shell_up() {
+  gdbus call --session --timeout 2 -d org.gnome.Shell -o /org/gnome/Shell \
+    -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion >/dev/null 2>&1
+}
+start_gnome_shell() {
+  local try socket
+  for try in 1 2 3; do
+    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >>"$SHELL_LOG" 2>&1 &
+    COMPOSITOR_PID=$!
+    wait_for 'shell_up || ! kill -0 $COMPOSITOR_PID 2>/dev/null' 200 && shell_up && break
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell ended as it started"; }
+    echo "note: gnome-shell did not answer within 20 s (try $try); started again" >&2
+    # shellcheck disable=SC2046
+    kill -KILL $(descendants "$COMPOSITOR_PID") "$COMPOSITOR_PID" 2>/dev/null
+    wait "$COMPOSITOR_PID" 2>/dev/null
+  done
+  shell_up || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell did not come up in three tries of 20 s"; }
+  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name "wayland-*" -printf "%f\n" | head -n 1)
+  [ -n "$socket" ] || fail "gnome-shell made no Wayland socket"
+  export WAYLAND_DISPLAY=$socket
+  dbus-update-activation-environment WAYLAND_DISPLAY="$socket" XDG_CURRENT_DESKTOP=GNOME ||
+    fail "cannot pass the display to the bus"
+}
+
 # Korvane, the compositor (COMPOSITOR_PID) and what they and the session's bus started, by their process
 # ids, before the bus goes.
 end_session() {

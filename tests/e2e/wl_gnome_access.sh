@@ -34,28 +34,8 @@ gsettings set org.gnome.desktop.background picture-uri "file://$PROG/wallpaper.p
   gsettings set org.gnome.desktop.background picture-uri-dark "file://$PROG/wallpaper.png" &&
   gsettings set org.gnome.desktop.background picture-options stretched &&
   gsettings set org.gnome.desktop.notifications show-banners false || fail "cannot set the wallpaper"
-shell_up() {
-  gdbus call --session --timeout 2 -d org.gnome.Shell -o /org/gnome/Shell \
-    -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion >/dev/null 2>&1
-}
-# gnome-shell 43 now and then hangs as it starts, for good (see wl_gnome.sh): a shell that does not
-# answer within 20 s is ended, with its children, and started again.
-for try in 1 2 3; do
-  gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$SHELL_LOG" 2>&1 &
-  COMPOSITOR_PID=$!
-  wait_for 'shell_up || ! kill -0 $COMPOSITOR_PID 2>/dev/null' 200 && shell_up && break
-  kill -0 "$COMPOSITOR_PID" 2>/dev/null || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell ended as it started"; }
-  echo "note: gnome-shell did not answer within 20 s (try $try); started again" >&2
-  # shellcheck disable=SC2046
-  kill -KILL $(descendants "$COMPOSITOR_PID") "$COMPOSITOR_PID" 2>/dev/null
-  wait "$COMPOSITOR_PID" 2>/dev/null
-done
-shell_up || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell did not come up in three tries of 20 s"; }
-socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name "wayland-*" -printf "%f\n" | head -n 1)
-[ -n "$socket" ] || fail "gnome-shell made no Wayland socket"
-export WAYLAND_DISPLAY=$socket
-dbus-update-activation-environment WAYLAND_DISPLAY="$socket" XDG_CURRENT_DESKTOP=GNOME || fail "cannot pass the display to the bus"
-echo "ok: gnome-shell $(gnome-shell --version | awk '{print $3}') on $socket after $SECONDS s"
+start_gnome_shell
+echo "ok: gnome-shell $(gnome-shell --version | awk '{print $3}') on $WAYLAND_DISPLAY after $SECONDS s"
 
 # The screen is read back through the portal, which needs the access this test asks for: it is stored
 # for each look and forgotten again.

@@ -44,29 +44,8 @@ wait_exit "$SERVICE" 100 || fail "without gnome-shell skyrift --idle did not end
 echo "ok: without gnome-shell: exit code 1 and $(cat "$RESULTS/err")"
 
 gsettings set org.gnome.desktop.notifications show-banners false || fail "cannot set GNOME's settings"
-shell_up() {
-  gdbus call --session --timeout 2 -d org.gnome.Shell -o /org/gnome/Shell \
-    -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion >/dev/null 2>&1
-}
-# As in wl_gnome.sh: gnome-shell 43 now and then hangs for good as it starts; one that does not answer
-# within 20 s is ended, with its child, and started again.
 start_shell() {
-  local try socket
-  for try in 1 2 3; do
-    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >>"$SHELL_LOG" 2>&1 &
-    COMPOSITOR_PID=$!
-    wait_for 'shell_up || ! kill -0 $COMPOSITOR_PID 2>/dev/null' 200 && shell_up && break
-    kill -0 "$COMPOSITOR_PID" 2>/dev/null || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell ended as it started"; }
-    echo "note: gnome-shell did not answer within 20 s (try $try); started again" >&2
-    # shellcheck disable=SC2046
-    kill -KILL $(descendants "$COMPOSITOR_PID") "$COMPOSITOR_PID" 2>/dev/null
-    wait "$COMPOSITOR_PID" 2>/dev/null
-  done
-  shell_up || { tail -n 20 "$SHELL_LOG" >&2; fail "gnome-shell did not come up in three tries of 20 s"; }
-  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name "wayland-*" -printf "%f\n" | head -n 1)
-  [ -n "$socket" ] || fail "gnome-shell made no Wayland socket"
-  export WAYLAND_DISPLAY=$socket
-  dbus-update-activation-environment WAYLAND_DISPLAY="$socket" XDG_CURRENT_DESKTOP=GNOME || fail "cannot pass the display to the bus"
+  start_gnome_shell
   gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
     org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the overview"
 }
