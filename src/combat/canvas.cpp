@@ -14,10 +14,9 @@ void Canvas::TakeScreen(Image snapshot, int32_t scale) {
   CheckFmt(!Visible.IsExternal() || fits, "the visible image is %d x %d, the snapshot %d x %d",
            {Visible.Width(), Visible.Height(), snapshot.Width(), snapshot.Height()});
   Scale = scale;
-  // Three layers and no fourth: the snapshot becomes the background, and a bound visible image is
-  // written in place.
+  // Two layers and no third: the snapshot becomes the background, and a bound visible image is written
+  // in place.
   Background = std::move(snapshot);
-  BackBuffer = Background;
   if (Visible.IsExternal())
     Visible.CopyPixelsFrom(Background);
   else

@@ -1,4 +1,4 @@
-// The pictures of a show: the three layers the world is drawn into, the scale, the changed tiles, the
+// The pictures of a show: the two layers the world is drawn into, the scale, the changed tiles, the
 // sprite images and the drawing's scratch. The world itself (combat/world.h) holds none of them, so a
 // fight can run with no pictures at all.
 #pragma once
@@ -25,12 +25,14 @@ struct SpriteImages {
 };
 
 struct Canvas {
-  // Layers in screen pixels. The background holds the screen's size: the back buffer and the visible
-  // image have the same size once a show has started (TakeScreen). Between W*Scale x H*Scale and
-  // Scale - 1 more each way, since the snapshot keeps its full size and sharpness.
+  // Layers in screen pixels. The background holds the screen's size, and the visible image the same once
+  // a show has started (TakeScreen). Between W*Scale x H*Scale and Scale - 1 more each way, since the
+  // snapshot keeps its full size and sharpness.
   Image Background;  // the desktop snapshot with the craters stamped into it
-  Image BackBuffer;  // where a frame is composed; keeps the last one between ticks
-  Image Visible;     // what the user sees
+  // Where each frame is composed, and what the window presents, often from its own memory. A window
+  // reads it only when told to present, between ticks, so a frame composed in place is never shown half
+  // drawn; a second layer to compose in would cost a copy of every changed pixel, twice per tick.
+  Image Visible;
   // Screen pixels per world pixel, each way (1 .. kMaxScale). Only the drawing knows it: the world's
   // arithmetic runs in world pixels, and everything drawn is blown up to blocks of Scale x Scale.
   int32_t Scale = 1;
@@ -41,7 +43,7 @@ struct Canvas {
   SpriteImages Sprites;
 
   // Scratch of DrawExplosions at a scale above 1, kept so a tick allocates nothing: the tick's explosion
-  // frames ORed together in world pixels, the tiles where that goes into the back buffer, and rectangles.
+  // frames ORed together in world pixels, the tiles where that goes into the visible image, and rectangles.
   Image ExplosionLayer;
   ShowTiles ExplosionTiles;
   std::vector<Rect> ExplosionRects;
@@ -53,7 +55,7 @@ struct Canvas {
   int32_t WorldWidth() const { return Background.Width() / Scale; }
   int32_t WorldHeight() const { return Background.Height() / Scale; }
 
-  // The screen of a show: `snapshot` becomes all three layers and `scale` (1 .. kMaxScale) the scale. A
+  // The screen of a show: `snapshot` becomes both layers and `scale` (1 .. kMaxScale) the scale. A
   // visible image bound to memory the window presents from is written in place, and must have the
   // snapshot's size: a mismatch, like a scale out of range, is refused with CheckError before any layer
   // changes.

@@ -18,8 +18,8 @@ void StampCrater(Canvas& c, const Explosion& e, int32_t k) {
   c.Dirty.Stamped(ScaleRect({e.X + 8, e.Y + 8, e.X + 8 + kCraterSize, e.Y + 8 + kCraterSize}, c.Scale));
 }
 
-// Whether the back buffer needs frame `e` ORed in over its whole rectangle: on the first tick of a frame,
-// and whenever the back buffer does not keep frames between ticks. Otherwise it holds this frame from
+// Whether the visible image needs frame `e` ORed in over its whole rectangle: on the first tick of a
+// frame, and whenever the visible image does not keep frames between ticks. Otherwise it holds this frame from
 // the last tick, except where it was restored.
 bool WholeFrame(const World& w, const Canvas& c, const Explosion& e) {
   return e.Timer % 10 == 9 || !w.Busy || c.Dirty.FullRedraw;
@@ -47,10 +47,10 @@ void DrawExplosionFrame(const World& w, Canvas& c, const Explosion& e) {
   const Rect from = FrameFrom(FrameOf(e));
   const Rect screen = FrameScreen(c, e);
   if (WholeFrame(w, c, e)) {
-    OrRectScaled(c.BackBuffer, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale);
+    OrRectScaled(c.Visible, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale);
   } else {
     c.Dirty.RestoredTiles.ForEachRunWithin(screen, [&](const Rect& r) {
-      OrRectScaled(c.BackBuffer, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale, r);
+      OrRectScaled(c.Visible, e.X, e.Y, c.Sprites.ExplosionStrip, from, c.Scale, r);
     });
   }
   NoteFrameDrawn(c, e);
@@ -63,12 +63,12 @@ void DrawExplosionFrame(const World& w, Canvas& c, const Explosion& e) {
 // that it does not need again, ORing that frame over itself changes nothing.
 void DrawExplosionsCombined(const World& w, Canvas& c) {
   const int32_t s = c.Scale;
-  const int32_t cols = (c.BackBuffer.Width() + s - 1) / s, rows = (c.BackBuffer.Height() + s - 1) / s;
+  const int32_t cols = (c.Visible.Width() + s - 1) / s, rows = (c.Visible.Height() + s - 1) / s;
   if (c.ExplosionLayer.Width() != cols || c.ExplosionLayer.Height() != rows)
     c.ExplosionLayer = Image(cols, rows, kBlack);
   Image& layer = c.ExplosionLayer;
   ShowTiles& tiles = c.ExplosionTiles;
-  if (!(tiles.Area() == c.BackBuffer.Bounds())) tiles.Reset(c.BackBuffer.Bounds());
+  if (!(tiles.Area() == c.Visible.Bounds())) tiles.Reset(c.Visible.Bounds());
   tiles.Clear();
   // The world rectangles written into the layer, to be made black again.
   std::vector<Rect>& written = c.ExplosionWritten;
@@ -85,7 +85,7 @@ void DrawExplosionsCombined(const World& w, Canvas& c) {
     } else {
       c.Dirty.RestoredTiles.ForEachRunWithin(screen, [&need](const Rect& part) { need = Union(need, part); });
     }
-    need = Intersect(need, c.BackBuffer.Bounds());
+    need = Intersect(need, c.Visible.Bounds());
     if (need.Empty()) continue;
     tiles.Mark(need);
     const Rect part =
@@ -100,7 +100,7 @@ void DrawExplosionsCombined(const World& w, Canvas& c) {
     tiles.CollectRects(rects);
     for (const Rect& r : rects) {
       const Rect from{r.Left / s, r.Top / s, (r.Right + s - 1) / s, (r.Bottom + s - 1) / s};
-      OrRectScaled(c.BackBuffer, from.Left, from.Top, layer, from, s, r);
+      OrRectScaled(c.Visible, from.Left, from.Top, layer, from, s, r);
     }
     for (const Rect& r : written)
       for (int32_t y = r.Top; y < r.Bottom; ++y) std::fill(layer.Row(y) + r.Left, layer.Row(y) + r.Right, 0u);

@@ -150,7 +150,7 @@ void DrawFires(const World& w, Canvas& c) {
     if (f->Life <= 0) continue;
     const int32_t x0 = Nearest(f->X), y0 = Nearest(f->Y);
     const int32_t x1 = Nearest(f->X + std::cos(f->Angle) * 15), y1 = Nearest(f->Y + std::sin(f->Angle) * 15);
-    LineScaled(c.BackBuffer, x0, y0, x1, y1, f->Color, c.Scale);
+    LineScaled(c.Visible, x0, y0, x1, y1, f->Color, c.Scale);
     c.Dirty.Drew(
         ScaleRect({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}, c.Scale));
   }

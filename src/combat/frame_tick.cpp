@@ -22,39 +22,38 @@ void CopyFullFrame(Image& to, const Image& from, const Rect& screen) {
   to.CopyRect(screen.Left, screen.Top, from, screen);
 }
 
-// The frame starts as the background. A lean frame restores only where the last frames drew or a crater
-// was stamped; everywhere else the back buffer equals the background already, or the background with
+// The frame starts as the background, composed straight into the visible image: the window reads that
+// only when it presents, between ticks. A lean frame restores only where the last frames drew or a crater
+// was stamped; everywhere else the visible image equals the background already, or the background with
 // explosion frames that this frame ORs in again unchanged.
 void StartFrame(Canvas& c) {
   DirtyTiles& d = c.Dirty;
   const Rect screen = c.ScreenRect();
   if (d.FullRedraw) {
-    CopyFullFrame(c.BackBuffer, c.Background, screen);
+    CopyFullFrame(c.Visible, c.Background, screen);
     return;
   }
   if (!(d.Restore.Area() == screen)) {
-    // A new screen: nothing is known of the back buffer yet.
+    // A new screen: nothing is known of the visible image yet.
     d.Restore.Reset(screen);
     d.Show.Reset(screen);
     d.Restore.MarkAll();
   }
   d.Restore.CollectRects(d.Restored);
-  for (const Rect& r : d.Restored) c.BackBuffer.CopyRect(r.Left, r.Top, c.Background, r);
+  for (const Rect& r : d.Restored) c.Visible.CopyRect(r.Left, r.Top, c.Background, r);
   d.Show.Merge(d.Restore);
   d.RestoredTiles = d.Restore;
   d.Restore.Clear();
 }
 
-// The finished frame becomes visible in one step; Shown tells the window what to present.
+// The finished frame: Shown tells the window what to present.
 void ShowFrame(Canvas& c) {
   DirtyTiles& d = c.Dirty;
   if (d.FullRedraw) {
-    CopyFullFrame(c.Visible, c.BackBuffer, c.ScreenRect());
     d.Shown.assign(1, c.ScreenRect());
     return;
   }
   d.Show.CollectRects(d.Shown);
-  for (const Rect& r : d.Shown) c.Visible.CopyRect(r.Left, r.Top, c.BackBuffer, r);
   d.Show.Clear();
 }
 
@@ -90,7 +89,10 @@ void DrawingTick(World& w, Canvas& c) {
     MoveFires(w);
     DrawFires(w, c);
   } catch (...) {
-    // The back buffer holds part of a frame: the next one starts from the whole background.
+    // The visible image holds part of a frame, which the window must never show (it may repaint from it
+    // before the next tick): the bare background is a whole picture, and the next frame starts from it
+    // and is presented in full.
+    CopyFullFrame(c.Visible, c.Background, c.ScreenRect());
     c.Dirty.Restore.MarkAll();
     throw;
   }

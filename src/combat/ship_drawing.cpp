@@ -21,7 +21,7 @@ void DrawExhaust(World& w, Canvas& c, const Ship& s) {
     const int32_t y = Nearest(s.Y + 16 + std::sin(a + pi) * rho * ty);
     const int32_t tx = w.Random(3) + 1;
     const int32_t x = Nearest(s.X + 16 + std::cos(a + pi) * rho * tx);
-    PutBlock(c.BackBuffer, x, y, kExhaust, c.Scale);
+    PutBlock(c.Visible, x, y, kExhaust, c.Scale);
     c.Dirty.Drew(ScaleRect({x, y, x + 1, y + 1}, c.Scale));
   }
 }
@@ -40,7 +40,7 @@ void DrawShip(World& w, Canvas& c, const Ship& s) {
   const int32_t sx = 32 * (f % 10);
   const int32_t sy = 32 * (f / 10) + 128 * s.Level;
   // Mirrored top to bottom: only so does the frame HeadingToFrame picks point along (cos h, sin h).
-  DrawSpriteMirrored(c.BackBuffer, px, py, c.Sprites.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, c.Scale);
+  DrawSpriteMirrored(c.Visible, px, py, c.Sprites.ShipSheet, Rect{sx, sy, sx + 32, sy + 32}, c.Scale);
   c.Dirty.Drew(ScaleRect({px, py, px + 32, py + 32}, c.Scale));
   DrawExhaust(w, c, s);
 }

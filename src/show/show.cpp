@@ -42,7 +42,7 @@ void Show::Tick() {
 }
 
 std::string LayersMemoryMessage(int32_t width, int32_t height) {
-  constexpr uint64_t kLayers = 3, kBytesPerPixel = 4, kMiB = 1024 * 1024;
+  constexpr uint64_t kLayers = 2, kBytesPerPixel = 4, kMiB = 1024 * 1024;
   const uint64_t bytes = kLayers * kBytesPerPixel * static_cast<uint64_t>(std::max(width, 0)) *
                          static_cast<uint64_t>(std::max(height, 0));
   return "not enough memory: the layers of a " + std::to_string(width) + " x " + std::to_string(height) +

@@ -36,9 +36,9 @@ class Show final : public ShowPort {
   Show(const Show&) = delete;
   Show& operator=(const Show&) = delete;
 
-  // The window's show: the snapshot (its size is the window's) becomes the three layers, pure white is
+  // The window's show: the snapshot (its size is the window's) becomes both layers, pure white is
   // lightened in the background, the generator is seeded and the sprite images are prepared. A visible
-  // layer that the window has bound to its own memory is written in place, so the show holds no fourth
+  // layer that the window has bound to its own memory is written in place, so the show holds no third
   // full-screen picture; memory of another size than the snapshot's is refused (CheckError, nothing
   // changed). The world is the snapshot's size divided by `scale` (ChooseScale's, common/show_scale.h;
   // rounded down), while the layers keep the snapshot's full size; a scale outside 1 .. kMaxScale is
@@ -70,7 +70,7 @@ class Show final : public ShowPort {
 };
 
 // What a show could not have when memory runs out at its start: "not enough memory: the layers of a
-// W x H screen need N MiB" (its three full-screen layers of 4 bytes a pixel).
+// W x H screen need N MiB" (its two full-screen layers of 4 bytes a pixel).
 std::string LayersMemoryMessage(int32_t width, int32_t height);
 
 // Pure white (0xFFFFFF) becomes 0xE0E0E0; every other colour stays.

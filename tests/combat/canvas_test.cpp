@@ -1,4 +1,4 @@
-// The screen of a canvas: the snapshot becomes its three layers at a scale, the world's size follows from
+// The screen of a canvas: the snapshot becomes its two layers at a scale, the world's size follows from
 // them, and what the layers cannot hold is refused before anything changes.
 #include "combat/canvas.h"
 
@@ -36,7 +36,7 @@ TEST(CanvasScreen, TheSnapshotBecomesTheLayersAndTheWorldIsItDividedByTheScale) 
     EXPECT_EQ(canvas.ScreenRect(), (Rect{0, 0, c.width, c.height}));
     EXPECT_EQ(canvas.WorldWidth(), c.world_w) << c.width << " at " << c.scale;
     EXPECT_EQ(canvas.WorldHeight(), c.world_h) << c.height << " at " << c.scale;
-    for (const Image* layer : {&canvas.Background, &canvas.BackBuffer, &canvas.Visible})
+    for (const Image* layer : {&canvas.Background, &canvas.Visible})
       EXPECT_TRUE(*layer == snapshot) << c.width << "x" << c.height;
   }
 }
@@ -61,7 +61,7 @@ TEST(CanvasScreen, WhatTheLayersCannotHoldIsRefusedAndNothingChanges) {
     EXPECT_THROW(canvas.TakeScreen(Snapshot(40, 30), c.scale), CheckError) << c.what;
     EXPECT_EQ(canvas.Scale, 1) << c.what;
     EXPECT_EQ(canvas.ScreenRect(), Rect{}) << c.what;
-    EXPECT_TRUE(canvas.BackBuffer == Image()) << c.what;
+    EXPECT_TRUE(canvas.Background == Image()) << c.what;
     EXPECT_EQ(memory, untouched) << c.what;
   }
 }

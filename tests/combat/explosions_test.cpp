@@ -25,7 +25,7 @@ class ExplosionsTest : public WorldTest {
       for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 48; ++x) canvas.Sprites.CraterStrip.SetPixel(48 * k + x, y, CraterColor(k));
     canvas.Background = Image(300, 200, 0x000001);
-    canvas.BackBuffer = Image(300, 200, kBlack);
+    canvas.Visible = Image(300, 200, kBlack);
   }
   int CountNonBlack(const Image& img) const {
     int n = 0;
@@ -53,7 +53,7 @@ TEST_F(ExplosionsTest, CourseOfOneExplosion) {
   const Image background = canvas.Background;
   rng.Int(4, 2);
   for (int pass = 1; pass <= 101; ++pass) {
-    canvas.BackBuffer.Fill(kBlack);
+    canvas.Visible.Fill(kBlack);
     AgeExplosions(w, canvas);
     DrawExplosions(w, canvas);
     if (pass == 101) {
@@ -64,11 +64,11 @@ TEST_F(ExplosionsTest, CourseOfOneExplosion) {
     const int32_t timer = 100 - pass;
     EXPECT_EQ(w.Explosions[0]->Timer, timer);
     const Color expected = timer >= 10 ? FrameColor(10 - timer / 10) : kBlack;
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 100), expected) << "pass " << pass;
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(68, 68), expected);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(131, 131), expected);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(67, 68), kBlack);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(132, 100), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(100, 100), expected) << "pass " << pass;
+    EXPECT_EQ(canvas.Visible.GetPixel(68, 68), expected);
+    EXPECT_EQ(canvas.Visible.GetPixel(131, 131), expected);
+    EXPECT_EQ(canvas.Visible.GetPixel(67, 68), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(132, 100), kBlack);
     if (pass < 25) {
       EXPECT_EQ(canvas.Background, background) << "pass " << pass;
     } else {
@@ -87,13 +87,13 @@ TEST_F(ExplosionsTest, ExplosionAtTheCornerIsClipped) {
   AddExplosion(w, 16, 16);
   rng.Int(4, 0);
   for (int pass = 1; pass <= 25; ++pass) {
-    canvas.BackBuffer.Fill(kBlack);
+    canvas.Visible.Fill(kBlack);
     AgeExplosions(w, canvas);
     DrawExplosions(w, canvas);
   }
-  EXPECT_EQ(CountNonBlack(canvas.BackBuffer), 48 * 48);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(47, 47), FrameColor(3));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(48, 47), kBlack);
+  EXPECT_EQ(CountNonBlack(canvas.Visible), 48 * 48);
+  EXPECT_EQ(canvas.Visible.GetPixel(47, 47), FrameColor(3));
+  EXPECT_EQ(canvas.Visible.GetPixel(48, 47), kBlack);
   int craters = 0;
   for (int32_t y = 0; y < 200; ++y)
     for (int32_t x = 0; x < 300; ++x) craters += canvas.Background.GetPixel(x, y) != 0x000001;
@@ -116,7 +116,7 @@ TEST_F(ExplosionsTest, TwoExplosionsAtOnePointOrTheirFrames) {
   w.Explosions[1]->Timer = 60;  // a different frame, to see the OR
   AgeExplosions(w, canvas);
   DrawExplosions(w, canvas);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 100), FrameColor(1) | FrameColor(5));
+  EXPECT_EQ(canvas.Visible.GetPixel(100, 100), FrameColor(1) | FrameColor(5));
 }
 
 TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
@@ -124,11 +124,11 @@ TEST_F(ExplosionsTest, TimerTenIsDrawnNineIsNot) {
   w.Explosions[0]->Timer = 11;
   AgeExplosions(w, canvas);
   DrawExplosions(w, canvas);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 100), FrameColor(9));
-  canvas.BackBuffer.Fill(kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(100, 100), FrameColor(9));
+  canvas.Visible.Fill(kBlack);
   AgeExplosions(w, canvas);
   DrawExplosions(w, canvas);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 100), kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(100, 100), kBlack);
   EXPECT_EQ(w.Explosions.size(), 1u);
 }
 
@@ -142,14 +142,14 @@ TEST_F(ExplosionsTest, AtAScaleOverlappingFramesAreEachFrameBlownUp) {
   for (int32_t s : {2, 3, 16}) {
     w.Explosions.clear();
     canvas.Scale = s;
-    canvas.BackBuffer = Image(301, 203, kBlack);
+    canvas.Visible = Image(301, 203, kBlack);
     for (const auto& b : blasts) {
       AddExplosion(w, b.x, b.y);
       w.Explosions.back()->Timer = b.timer;
     }
     rng.Int(4, 1).Int(4, 2).Int(4, 3);  // three of them stamp their craters
     for (int pass = 1; pass <= 30; ++pass) {
-      canvas.BackBuffer.Fill(kBlack);
+      canvas.Visible.Fill(kBlack);
       AgeExplosions(w, canvas);
       DrawExplosions(w, canvas);
       Image expected(301, 203, kBlack);
@@ -158,7 +158,7 @@ TEST_F(ExplosionsTest, AtAScaleOverlappingFramesAreEachFrameBlownUp) {
           const int32_t f = 10 - e->Timer / 10;
           OrRectScaled(expected, e->X, e->Y, canvas.Sprites.ExplosionStrip, {64 * f, 0, 64 * f + 64, 64}, s);
         }
-      ASSERT_TRUE(canvas.BackBuffer == expected) << "scale " << s << " pass " << pass;
+      ASSERT_TRUE(canvas.Visible == expected) << "scale " << s << " pass " << pass;
     }
   }
 }

@@ -335,10 +335,10 @@ TEST_F(FiresTest, PromotionChangesTheColourAndDamageOfLaterShots) {
 TEST_F(FiresTest, AShotLivesFortyPassesIsDrawn39TimesAndIsGoneAfterThe41st) {
   Ship& owner = Flying(5000, 5000);
   AddFire(w, &owner, 10, 5, 0);
-  canvas.BackBuffer = Image(1100, 10, kBlack);
+  canvas.Visible = Image(1100, 10, kBlack);
   int drawn = 0;
   for (int pass = 1; pass <= 41; ++pass) {
-    canvas.BackBuffer.Fill(kBlack);
+    canvas.Visible.Fill(kBlack);
     MoveFires(w);
     DrawFires(w, canvas);
     if (pass <= 40) {
@@ -348,36 +348,36 @@ TEST_F(FiresTest, AShotLivesFortyPassesIsDrawn39TimesAndIsGoneAfterThe41st) {
       EXPECT_TRUE(w.Fires.empty());
     }
     bool any = false;
-    for (int32_t x = 0; x < 1100; ++x) any = any || canvas.BackBuffer.GetPixel(x, 5) != kBlack;
+    for (int32_t x = 0; x < 1100; ++x) any = any || canvas.Visible.GetPixel(x, 5) != kBlack;
     drawn += any;
   }
   EXPECT_EQ(drawn, 39);
 }
 
 TEST_F(FiresTest, DrawFiresStrokesFifteenPixelsForwardWithoutTheEndPoint) {
-  canvas.BackBuffer = Image(100, 100, kBlack);
+  canvas.Visible = Image(100, 100, kBlack);
   PutShot(10.5, 20, 0, kRed);             // from (10, 20) to (26, 20), half to even
   PutShot(50, 50, kPi / 4, kLime);        // to (61, 61)
   PutShot(-5, 80, 0, kYellow);            // clipped at the left edge
   PutShot(70, 70, 0, kBlue, nullptr, 0);  // spent: not drawn
   DrawFires(w, canvas);
-  for (int32_t x = 10; x <= 25; ++x) EXPECT_EQ(canvas.BackBuffer.GetPixel(x, 20), kRed) << x;
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(9, 20), kBlack);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(26, 20), kBlack);
-  for (int32_t d = 0; d <= 10; ++d) EXPECT_EQ(canvas.BackBuffer.GetPixel(50 + d, 50 + d), kLime) << d;
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(61, 61), kBlack);
-  for (int32_t x = 0; x <= 9; ++x) EXPECT_EQ(canvas.BackBuffer.GetPixel(x, 80), kYellow) << x;
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(10, 80), kBlack);
-  for (int32_t x = 70; x <= 85; ++x) EXPECT_EQ(canvas.BackBuffer.GetPixel(x, 70), kBlack);
+  for (int32_t x = 10; x <= 25; ++x) EXPECT_EQ(canvas.Visible.GetPixel(x, 20), kRed) << x;
+  EXPECT_EQ(canvas.Visible.GetPixel(9, 20), kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(26, 20), kBlack);
+  for (int32_t d = 0; d <= 10; ++d) EXPECT_EQ(canvas.Visible.GetPixel(50 + d, 50 + d), kLime) << d;
+  EXPECT_EQ(canvas.Visible.GetPixel(61, 61), kBlack);
+  for (int32_t x = 0; x <= 9; ++x) EXPECT_EQ(canvas.Visible.GetPixel(x, 80), kYellow) << x;
+  EXPECT_EQ(canvas.Visible.GetPixel(10, 80), kBlack);
+  for (int32_t x = 70; x <= 85; ++x) EXPECT_EQ(canvas.Visible.GetPixel(x, 70), kBlack);
 }
 
 TEST_F(FiresTest, LaterShotsAreDrawnOverEarlierOnes) {
-  canvas.BackBuffer = Image(40, 40, kBlack);
+  canvas.Visible = Image(40, 40, kBlack);
   PutShot(10, 20, 0, kRed);
   PutShot(15, 14, kPi / 2, kBlue);  // crosses (15, 20)
   DrawFires(w, canvas);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(15, 20), kBlue);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(14, 20), kRed);
+  EXPECT_EQ(canvas.Visible.GetPixel(15, 20), kBlue);
+  EXPECT_EQ(canvas.Visible.GetPixel(14, 20), kRed);
 }
 
 }  // namespace

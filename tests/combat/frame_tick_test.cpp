@@ -15,7 +15,6 @@ class FrameTickTest : public WorldTest {
  protected:
   FrameTickTest() {
     canvas.Background = Image(w.W, w.H, kBackground);
-    canvas.BackBuffer = Image(w.W, w.H, kWhite);
     canvas.Visible = Image(w.W, w.H, kWhite);
     // Every frame of band L is a full square of its band colour.
     canvas.Sprites.ShipSheet = Image(320, 528, kBlack);
@@ -60,7 +59,6 @@ TEST_F(FrameTickTest, SetUpTickCreatesWaitingShipsThenLoadsFramesAndDrawsNothing
   EXPECT_EQ(ships_at_load, 3u);
   EXPECT_EQ(loaded_into, &canvas.Sprites);
   EXPECT_EQ(canvas.Visible, Image(w.W, w.H, kWhite));
-  EXPECT_EQ(canvas.BackBuffer, Image(w.W, w.H, kWhite));
   EXPECT_EQ(w.FrameNo, 1);
   EXPECT_FALSE(w.Busy);
 }
@@ -73,7 +71,6 @@ TEST_F(FrameTickTest, NoShipsForZeroOrNegativeCountsAndEveryFrameIsTheBackground
     EXPECT_TRUE(w.Ships.empty());
     Tick();
     // The full-frame copies move the whole picture: no column or row at the edges is left out.
-    EXPECT_EQ(canvas.BackBuffer, canvas.Background);
     EXPECT_EQ(canvas.Visible, canvas.Background);
     EXPECT_EQ(canvas.Visible.GetPixel(w.W - 1, w.H - 1), kBackground);
   }
@@ -126,7 +123,9 @@ TEST_F(FrameTickTest, FrameLoadErrorPassesOnWithBusyClearedAndFrameNoZero) {
   EXPECT_EQ(w.Ships.size(), 1u);  // what was created before the error stays
 }
 
-TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRunsInFull) {
+// A frame is composed in the visible image itself: one that fails part way leaves the bare background
+// there, a whole picture for a window that repaints before the next tick, and never part of a frame.
+TEST_F(FrameTickTest, ErrorInADrawingTickLeavesTheBackgroundAndTheNextTickRunsInFull) {
   w.FrameNo = 5;
   canvas.Visible.Fill(0x222222);
   Cruising(100, 100);  // moves to (101, 100)
@@ -140,14 +139,15 @@ TEST_F(FrameTickTest, ErrorInADrawingTickKeepsThePreviousFrameAndTheNextTickRuns
   }
   EXPECT_FALSE(w.Busy);
   EXPECT_EQ(w.FrameNo, 5);
-  EXPECT_EQ(canvas.Visible, Image(w.W, w.H, 0x222222));
+  // The ship was drawn before the shot failed; none of it stays.
+  EXPECT_EQ(canvas.Visible, canvas.Background);
 
   rng.Int(3, 0, 6);  // Speed 2.68 now: three dots
   Tick();
   EXPECT_EQ(w.FrameNo, 6);
   EXPECT_TRUE(w.Fires.empty());  // the spent shot is gone
-  EXPECT_EQ(canvas.Visible, canvas.BackBuffer);
   EXPECT_EQ(canvas.Visible.GetPixel(110, 110), kBand[0]);
+  EXPECT_EQ(canvas.Dirty.Shown, (std::vector<Rect>{canvas.ScreenRect()}));
 }
 
 // Bottom to top: background, explosions, ships (a lower index over a higher one), shots.
@@ -161,7 +161,6 @@ TEST_F(FrameTickTest, LayersOfAFrame) {
   rng.Int(3, 0, 4);            // one exhaust dot each, ship 1's first
   Tick();
   const Image& img = canvas.Visible;
-  EXPECT_EQ(img, canvas.BackBuffer);
   EXPECT_EQ(img.GetPixel(300, 300), kBackground);
   EXPECT_EQ(img.GetPixel(80, 80), kBackground | kFrame6);  // ORed over the background
   EXPECT_EQ(img.GetPixel(110, 110), kBand[1]);             // ship 0 replaces the explosion's pixels
@@ -188,7 +187,7 @@ TEST_F(FrameTickTest, AnExplosionFrameIsShownOnceForItsTenTicks) {
   for (int32_t timer = 48; timer >= 40; --timer) {
     Tick();
     EXPECT_TRUE(canvas.Dirty.Shown.empty()) << "Timer " << timer;
-    EXPECT_EQ(canvas.BackBuffer, expected) << "Timer " << timer;
+    EXPECT_EQ(canvas.Visible, expected) << "Timer " << timer;
   }
   Tick();  // Timer 39: frame 7, all black here, so the background comes back
   EXPECT_EQ(canvas.Visible, Image(w.W, w.H, kBackground));

@@ -142,7 +142,6 @@ TEST(Determinism, TheStateOfAFixedSeedIsPinned) {
 // Small layers, a patterned sheet and strips: the pictures of two runs agree pixel for pixel.
 void Dress(const World& w, Canvas& c) {
   c.Background = Image(w.W, w.H, 0x203040);
-  c.BackBuffer = Image(w.W, w.H);
   c.Visible = Image(w.W, w.H);
   c.Sprites.ShipSheet = Image(320, 528, kBlack);
   for (int32_t y = 0; y < 512; ++y)

@@ -42,7 +42,7 @@ class ShipDrawingTest : public WorldTest {
     canvas.Sprites.ShipSheet = Image(320, 528, kBlack);
     for (int32_t y = 0; y < 528; ++y)
       for (int32_t x = 0; x < 320; ++x) canvas.Sprites.ShipSheet.SetPixel(x, y, SheetColor(x, y));
-    canvas.BackBuffer = Image(200, 150, kBlack);
+    canvas.Visible = Image(200, 150, kBlack);
   }
   Ship MakeShip(double x, double y, double heading, uint16_t level, double speed = 0) {
     Ship s;
@@ -63,53 +63,53 @@ TEST_F(ShipDrawingTest, FrameAndBandPickTheSheetSquareMirroredTopToBottom) {
     int32_t sx, sy;
   } cases[] = {{0, 0, 0, 32}, {2, kPi / 2, 0, 256}, {3, kPi, 0, 480}, {1, kPi / 4, 160, 128}};
   for (const auto& c : cases) {
-    canvas.BackBuffer.Fill(kBlack);
+    canvas.Visible.Fill(kBlack);
     DrawShip(w, canvas, MakeShip(40, 50, c.heading, c.level));
     for (int32_t r = 0; r < 32; ++r)
       for (int32_t col = 0; col < 32; ++col)
-        ASSERT_EQ(canvas.BackBuffer.GetPixel(40 + col, 50 + 31 - r), SheetColor(c.sx + col, c.sy + r))
+        ASSERT_EQ(canvas.Visible.GetPixel(40 + col, 50 + 31 - r), SheetColor(c.sx + col, c.sy + r))
             << "level " << c.level << " r " << r << " c " << col;
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(39, 50), kBlack);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(72, 50), kBlack);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(40, 49), kBlack);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(40, 82), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(39, 50), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(72, 50), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(40, 49), kBlack);
+    EXPECT_EQ(canvas.Visible.GetPixel(40, 82), kBlack);
   }
 }
 
 TEST_F(ShipDrawingTest, PositionIsRoundedHalfToEven) {
   DrawShip(w, canvas, MakeShip(10.5, 11.5, 0, 0));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(10, 12 + 31), SheetColor(0, 32));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(9, 12 + 31), kBlack);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(10, 11), kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(10, 12 + 31), SheetColor(0, 32));
+  EXPECT_EQ(canvas.Visible.GetPixel(9, 12 + 31), kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(10, 11), kBlack);
 }
 
 TEST_F(ShipDrawingTest, PureBlackIsTransparentNearBlackIsDrawn) {
   canvas.Sprites.ShipSheet.Fill(kBlack);
   canvas.Sprites.ShipSheet.SetPixel(3, 32 + 4, 0x000800);
-  canvas.BackBuffer.Fill(0x123456);
+  canvas.Visible.Fill(0x123456);
   DrawShip(w, canvas, MakeShip(20, 20, 0, 0));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(23, 20 + 31 - 4), 0x000800u);
+  EXPECT_EQ(canvas.Visible.GetPixel(23, 20 + 31 - 4), 0x000800u);
   int changed = 0;
   for (int32_t y = 0; y < 150; ++y)
-    for (int32_t x = 0; x < 200; ++x) changed += canvas.BackBuffer.GetPixel(x, y) != 0x123456;
+    for (int32_t x = 0; x < 200; ++x) changed += canvas.Visible.GetPixel(x, y) != 0x123456;
   EXPECT_EQ(changed, 1);
 }
 
 TEST_F(ShipDrawingTest, ClippedAtTheEdges) {
   DrawShip(w, canvas, MakeShip(-20, 0, 0, 0));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(0, 31), SheetColor(20, 32));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(11, 31), SheetColor(31, 32));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(12, 31), kBlack);
+  EXPECT_EQ(canvas.Visible.GetPixel(0, 31), SheetColor(20, 32));
+  EXPECT_EQ(canvas.Visible.GetPixel(11, 31), SheetColor(31, 32));
+  EXPECT_EQ(canvas.Visible.GetPixel(12, 31), kBlack);
 
-  const Image before = canvas.BackBuffer;
+  const Image before = canvas.Visible;
   DrawShip(w, canvas, MakeShip(-40, 10, 0, 0));
   DrawShip(w, canvas, MakeShip(200, 10, 0, 0));
   DrawShip(w, canvas, MakeShip(10, -32, 0, 0));
   DrawShip(w, canvas, MakeShip(10, 150, 0, 0));
-  EXPECT_EQ(canvas.BackBuffer, before);
+  EXPECT_EQ(canvas.Visible, before);
 
   DrawShip(w, canvas, MakeShip(190, 140, 0, 0));  // bottom right corner: the top-left 10 x 10 of the square
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(199, 149), SheetColor(9, 32 + 22));
+  EXPECT_EQ(canvas.Visible.GetPixel(199, 149), SheetColor(9, 32 + 22));
 }
 
 TEST_F(ShipDrawingTest, ExhaustDotCountIsTheRoundedSpeed) {
@@ -129,16 +129,16 @@ TEST_F(ShipDrawingTest, ExhaustDotCountIsTheRoundedSpeed) {
 // 16.3 px times their own factors.
 TEST_F(ShipDrawingTest, ExhaustBehindAStraightFlyingShip) {
   canvas.Sprites.ShipSheet.Fill(kBlack);
-  canvas.BackBuffer = Image(200, 150, kBlack);
+  canvas.Visible = Image(200, 150, kBlack);
   // k = 3: y factor 1, x factor 3; k = 2: 2, 2; k = 1: 3, 1. The y factors do nothing on a straight line.
   rng.Int(3, 0).Int(3, 2).Int(3, 1).Int(3, 1).Int(3, 2).Int(3, 0);
   DrawShip(w, canvas, MakeShip(100, 60, 0, 0, 3));
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.9 * 3), 76), kExhaust);  // 65
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.6 * 2), 76), kExhaust);  // 83
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(N(116 - 16.3 * 1), 76), kExhaust);  // 100
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(65, 76), kExhaust);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(83, 76), kExhaust);
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(100, 76), kExhaust);
+  EXPECT_EQ(canvas.Visible.GetPixel(N(116 - 16.9 * 3), 76), kExhaust);  // 65
+  EXPECT_EQ(canvas.Visible.GetPixel(N(116 - 16.6 * 2), 76), kExhaust);  // 83
+  EXPECT_EQ(canvas.Visible.GetPixel(N(116 - 16.3 * 1), 76), kExhaust);  // 100
+  EXPECT_EQ(canvas.Visible.GetPixel(65, 76), kExhaust);
+  EXPECT_EQ(canvas.Visible.GetPixel(83, 76), kExhaust);
+  EXPECT_EQ(canvas.Visible.GetPixel(100, 76), kExhaust);
 }
 
 TEST_F(ShipDrawingTest, ExhaustBendsFromBehindTheNoseToBehindTheMotion) {
@@ -154,7 +154,7 @@ TEST_F(ShipDrawingTest, ExhaustBendsFromBehindTheNoseToBehindTheMotion) {
     const double rho = 0.3 * k + 16;
     const int32_t y = N(s.Y + 16 + std::sin(a + kPi) * rho * draws[i][0]);
     const int32_t x = N(s.X + 16 + std::cos(a + kPi) * rho * draws[i][1]);
-    EXPECT_EQ(canvas.BackBuffer.GetPixel(x, y), kExhaust) << "k " << k << " at " << x << "," << y;
+    EXPECT_EQ(canvas.Visible.GetPixel(x, y), kExhaust) << "k " << k << " at " << x << "," << y;
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(ShipDrawingTest, ExhaustCoversTheSprite) {
   const int32_t x = N(116 + std::cos(kPi / 4 + kPi) * 16.3);
   const int32_t y = N(76 + std::sin(kPi / 4 + kPi) * 16.3);
   ASSERT_TRUE(x >= 100 && y >= 60) << "the dot must fall on the sprite for this case to mean anything";
-  EXPECT_EQ(canvas.BackBuffer.GetPixel(x, y), kExhaust);
+  EXPECT_EQ(canvas.Visible.GetPixel(x, y), kExhaust);
 }
 
 }  // namespace

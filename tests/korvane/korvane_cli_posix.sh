@@ -118,7 +118,7 @@ grep -q '^Korvane: cannot write "/dev/full": No space left on device$' "$tmp/err
 # Memory that runs out for the screen says what could not be had, without the library's words.
 if ! ldd "$korvane" 2>/dev/null | grep -q libasan; then
   expect 1 1 prlimit --as=1073741824 "$korvane" --headless --size 16384x16384 --ticks 1 --seed 1
-  grep -q '^Korvane: not enough memory: the layers of a 16384 x 16384 screen need 3072 MiB$' "$tmp/err" ||
+  grep -q '^Korvane: not enough memory: the layers of a 16384 x 16384 screen need 2048 MiB$' "$tmp/err" ||
     fail "out of memory: $(cat "$tmp/err")"
 fi
 

@@ -519,11 +519,11 @@ TEST(SaverShow, MemoryRunningOutForTheLayersEndsTheProgramWithWhatTheyNeed) {
     std::vector<HeadlessStep> script;
     const char* message;
   } cases[] = {
-      {"the first show", false, {HeadlessStep::Timer()}, "the layers of a 640 x 480 screen need 4 MiB"},
+      {"the first show", false, {HeadlessStep::Timer()}, "the layers of a 640 x 480 screen need 3 MiB"},
       {"a hack's new size",
        true,
        {HeadlessStep::Timer(), HeadlessStep::Event(WindowEvent::Resize(1024, 768)), HeadlessStep::Timer()},
-       "the layers of a 1024 x 768 screen need 9 MiB"},
+       "the layers of a 1024 x 768 screen need 6 MiB"},
   };
   for (const auto& c : cases) {
     SaverOptions o;

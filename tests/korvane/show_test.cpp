@@ -69,7 +69,6 @@ TEST_F(ShowTest, StartMakesTheLayersFromTheSnapshot) {
   EXPECT_EQ(w.W, 40);
   EXPECT_EQ(w.H, 30);
   EXPECT_EQ(c.ScreenRect(), (Rect{0, 0, 40, 30}));
-  EXPECT_TRUE(c.BackBuffer == snapshot);
   EXPECT_TRUE(c.Visible == snapshot);
   Image lightened = snapshot;
   LightenWhite(lightened);
