@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "common/pixel_rows.h"
+
 namespace norvello {
 
 namespace {
@@ -196,10 +198,7 @@ void DrawSpriteMirrored(Image& dst, int32_t dx, int32_t dy, const Image& src, co
     for (int32_t sr = p.src.Top; sr < p.src.Bottom; ++sr) {
       const int32_t y = dy + (from.Bottom - 1 - sr);
       if (y < 0 || y >= dst.Height()) continue;
-      const uint32_t* row = src.Row(sr) + p.src.Left;
-      uint32_t* out = dst.Row(y) + p.x_begin;
-      for (int32_t c = 0; c < p.src.Width(); ++c)
-        if (row[c] != 0) out[c] = row[c];
+      PutNonBlackRow(dst.Row(y) + p.x_begin, src.Row(sr) + p.src.Left, p.src.Width());
     }
     return;
   }

@@ -11,6 +11,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "common/pixel_rows.h"
+
 namespace norvello {
 
 namespace {
@@ -179,9 +181,7 @@ void Image::OrRect(int32_t dx, int32_t dy, const Image& src, const Rect& from) {
   Rect s = from;
   if (!ClipCopy(*this, dx, dy, src, s)) return;
   for (int32_t y = 0; y < s.Height(); ++y) {
-    uint32_t* d = Row(dy + y) + dx;
-    const uint32_t* p = src.Row(s.Top + y) + s.Left;
-    for (int32_t x = 0; x < s.Width(); ++x) d[x] |= p[x];
+    OrRow(Row(dy + y) + dx, src.Row(s.Top + y) + s.Left, s.Width());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/pixel_rows.h"
 #include "common/show_scale.h"
 #include "platform/wayland/layer_shell.h"
 #include "platform/wayland/snapshot.h"
@@ -355,25 +356,6 @@ void WaylandSaverWindow::CommitFrames() {
   for (auto& s : surfaces_) Commit(*s);
 }
 
-namespace {
-
-// One row into the compositor's buffer with the unused byte set, four pixels an operation: pixel by
-// pixel this copy was the costliest part of a crowded tick on a large screen.
-void CopyOpaque(uint32_t* to, const uint32_t* from, int32_t count) {
-  using Four = uint32_t __attribute__((vector_size(16)));
-  constexpr Four kOpaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-  int32_t x = 0;
-  for (; x + 4 <= count; x += 4) {
-    Four v;
-    std::memcpy(&v, from + x, sizeof v);
-    v |= kOpaque;
-    std::memcpy(to + x, &v, sizeof v);
-  }
-  for (; x < count; ++x) to[x] = from[x] | 0xFF000000u;
-}
-
-}  // namespace
-
 void WaylandSaverWindow::Commit(Surface& s) {
   if (!s.configured || s.frame != nullptr) return;
   int pick = -1;
@@ -392,7 +374,7 @@ void WaylandSaverWindow::Commit(Surface& s) {
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
       const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
       uint32_t* to = buffer.Row(y);
-      CopyOpaque(to + r.Left, from + r.Left, r.Width());
+      CopyOpaqueRow(to + r.Left, from + r.Left, r.Width());
     }
   });
   s.stale[pick].Clear();
