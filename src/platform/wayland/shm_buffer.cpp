@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/posix/pages.h"
+
 namespace norvello::wayland {
 
 const wl_buffer_listener ShmBuffer::kListener = {&ShmBuffer::OnRelease};
@@ -33,6 +35,8 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int32_t width, int32_t height, uint32_t format
     close(fd);
     throw std::runtime_error(std::string("cannot map shared memory: ") + std::strerror(err));
   }
+  // The first two frames write every pixel of the buffer, each within a tick.
+  posix::MakePages(data_, size_);
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(size_));
   buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride_, format);
   // The buffer keeps the pool's memory; the compositor has its own copy of the descriptor.

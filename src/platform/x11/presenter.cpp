@@ -2,12 +2,12 @@
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/posix/pages.h"
 #include "platform/x11/display.h"
 #include "platform/x11/merge_rects.h"
 #include "platform/x11/ximage_layout.h"
@@ -19,18 +19,6 @@ namespace {
 // Two regions are sent as one when their bounding box holds at most this many pixels more. Under Xvfb,
 // 0 and 4096 cost the saver and the server the same within the noise; this keeps the requests few.
 constexpr int64_t kRequestPixels = 4096;
-
-// The whole segment is written before the first frame shows: its pages are made in one call rather than
-// faulted in one by one, which costs a trap each (8,100 of them at 3840 x 2160). Only advice: an older
-// kernel refuses it, and the pages then come on first touch.
-void MakePages(void* addr, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  madvise(addr, bytes, MADV_POPULATE_WRITE);
-#else
-  (void)addr;
-  (void)bytes;
-#endif
-}
 
 }  // namespace
 
@@ -45,7 +33,8 @@ Presenter::Presenter(Display* dpy, Window window, Visual* visual, int depth, int
       if (shm_info_.shmid >= 0) {
         shm_info_.shmaddr = image_->data = static_cast<char*>(shmat(shm_info_.shmid, nullptr, 0));
         if (shm_info_.shmaddr != reinterpret_cast<char*>(-1)) {
-          MakePages(shm_info_.shmaddr, static_cast<size_t>(image_->bytes_per_line) * height);
+          // The whole segment is written before the first frame shows.
+          posix::MakePages(shm_info_.shmaddr, static_cast<size_t>(image_->bytes_per_line) * height);
           shm_info_.readOnly = False;
           ErrorTrap trap(dpy);
           const bool attached = XShmAttach(dpy, &shm_info_) && !trap.Failed();
