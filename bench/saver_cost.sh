@@ -2,7 +2,7 @@
 # What the running saver costs, on a private X server:
 #   - processor time (user + system) of Korvane over 20 s at 1920x1080 with 20 ships;
 #   - from the start of Korvane to its first shown frame at 3840x2160 (snapshot and whitening included);
-#   - its peak memory at 3840x2160, against the three full-screen layers.
+#   - its peak memory at 3840x2160, against the two full-screen layers.
 # Usage: bench/saver_cost.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,5 +63,5 @@ for i in 1 2 3 4 5; do
   kill $KPID; wait $KPID 2>/dev/null || true; KPID=
 done
 echo "first frame 3840x2160: ${times[*]} ms"
-awk -v k="$hwm" 'BEGIN {layers = 3 * 3840 * 2160 * 4 / 1048576;
-  printf "peak memory 3840x2160: %.1f MiB = three layers (%.1f MiB) + %.1f MiB\n", k / 1024, layers, k / 1024 - layers}'
+awk -v k="$hwm" 'BEGIN {layers = 2 * 3840 * 2160 * 4 / 1048576;
+  printf "peak memory 3840x2160: %.1f MiB = two layers (%.1f MiB) + %.1f MiB\n", k / 1024, layers, k / 1024 - layers}'

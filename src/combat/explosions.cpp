@@ -19,8 +19,8 @@ void StampCrater(Canvas& c, const Explosion& e, int32_t k) {
 }
 
 // Whether the visible image needs frame `e` ORed in over its whole rectangle: on the first tick of a
-// frame, and whenever the visible image does not keep frames between ticks. Otherwise it holds this frame from
-// the last tick, except where it was restored.
+// frame, and whenever the visible image does not keep frames between ticks. Otherwise it holds this frame
+// from the last tick, except where it was restored.
 bool WholeFrame(const World& w, const Canvas& c, const Explosion& e) {
   return e.Timer % 10 == 9 || !w.Busy || c.Dirty.FullRedraw;
 }
