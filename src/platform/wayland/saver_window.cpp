@@ -211,6 +211,9 @@ bool WaylandSaverWindow::Present(const Image& image, const std::vector<Rect>& re
     // for the tick.
     first_shown_ = true;
     CommitFrames();
+    // The other buffers are brought up to date while the compositor draws, rather than whole in a tick.
+    for (auto& s : surfaces_)
+      if (s->attached >= 0) Fill(*s, 1 - s->attached);
     const auto shown = [&] {
       for (const auto& s : surfaces_)
         if (s->frame != nullptr) return false;
@@ -366,18 +369,8 @@ void WaylandSaverWindow::Commit(Surface& s) {
     }
   if (pick < 0) return;  // both held: the changes wait for a release
   if (s.damage.Empty() && pick == s.attached) return;
+  Fill(s, pick);
   ShmBuffer& buffer = *s.buffers[pick];
-  const Image& image = *source_;
-  // The unused byte is set: some compositors (weston 10's pixman renderer) read it as alpha and would
-  // show a zero as black.
-  s.stale[pick].ForEachRun([&](const Rect& r) {
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
-      uint32_t* to = buffer.Row(y);
-      CopyOpaqueRow(to + r.Left, from + r.Left, r.Width());
-    }
-  });
-  s.stale[pick].Clear();
   wl_surface_attach(s.surface, buffer.get(), 0, 0);
   s.damage.ForEachRun(
       [&](const Rect& r) { wl_surface_damage_buffer(s.surface, r.Left, r.Top, r.Width(), r.Height()); });
@@ -387,6 +380,21 @@ void WaylandSaverWindow::Commit(Surface& s) {
   wl_surface_commit(s.surface);
   buffer.Attached();
   s.attached = pick;
+}
+
+void WaylandSaverWindow::Fill(Surface& s, int b) {
+  ShmBuffer& buffer = *s.buffers[b];
+  const Image& image = *source_;
+  // The unused byte is set: some compositors (weston 10's pixman renderer) read it as alpha and would
+  // show a zero as black.
+  s.stale[b].ForEachRun([&](const Rect& r) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
+      uint32_t* to = buffer.Row(y);
+      CopyOpaqueRow(to + r.Left, from + r.Left, r.Width());
+    }
+  });
+  s.stale[b].Clear();
 }
 
 namespace {

@@ -78,6 +78,8 @@ class WaylandSaverWindow : public SaverWindow {
   // Takes the devices the seat has now and lets go of those it lost.
   void SeatChanged(uint32_t capabilities);
   void Commit(Surface& s);
+  // Copies into buffer `b` of `s` what it lacks of the show's picture; it must not be held.
+  void Fill(Surface& s, int b);
 
   Connection& connection_;
   bool topmost_;
