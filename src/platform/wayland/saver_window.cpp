@@ -19,8 +19,11 @@
 
 namespace norvello::wayland {
 
-// A buffer's tiles: larger than the composition's, as each run is a request of its own.
-using PresentTiles = TileMask<32>;
+// What a buffer lacks is copied in the composition's own tiles, so no pixel the frame left alone is
+// copied. What the compositor is told is damaged goes in larger tiles, as each run is a request of its
+// own.
+using CopyTiles = TileMask<16>;
+using DamageTiles = TileMask<32>;
 
 struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
@@ -35,8 +38,8 @@ struct WaylandSaverWindow::Surface {
   bool configured = false;
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
   // Where each buffer differs from the show's picture, and what changed since the last commit.
-  std::array<PresentTiles, 2> stale;
-  PresentTiles damage;
+  std::array<CopyTiles, 2> stale;
+  DamageTiles damage;
   int attached = -1;
 };
 
@@ -288,10 +291,13 @@ void WaylandSaverWindow::Map() {
     s->part = layout_.parts[i];
     const OutputGeometry g = s->output->Geometry();
     for (auto& b : s->buffers) b = std::make_unique<ShmBuffer>(connection_.shm(), s->part.Width(), s->part.Height());
-    for (PresentTiles* mask : {&s->stale[0], &s->stale[1], &s->damage}) {
-      mask->Reset({0, 0, s->part.Width(), s->part.Height()});
-      mask->MarkAll();
+    const Rect all{0, 0, s->part.Width(), s->part.Height()};
+    for (CopyTiles& mask : s->stale) {
+      mask.Reset(all);
+      mask.MarkAll();
     }
+    s->damage.Reset(all);
+    s->damage.MarkAll();
 
     s->surface = wl_compositor_create_surface(connection_.compositor());
     if (layout_.integer_scale) {
