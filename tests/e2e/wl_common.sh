@@ -35,15 +35,16 @@ wl_test() {
 # background: its part of one picture over the whole layout (desktop). Then it waits until every output
 # shows its picture. Sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients; LAYOUT_W x LAYOUT_H, the size
 # of a shot of the whole layout (at the highest scale); OUTPUT_NAME, OUTPUT_SX, OUTPUT_SY, OUTPUT_SW,
-# OUTPUT_SH, OUTPUT_PICTURE: each output's name and its place in that shot. With --xwayland, DISPLAY
-# names sway's Xwayland.
+# OUTPUT_SH, OUTPUT_PICTURE: each output's name and its place in that shot; OUTPUT_STEP, how many of
+# those pixels each way make one of the output's own (its picture is drawn, and compared, at its own
+# pixels). With --xwayland, DISPLAY names sway's Xwayland.
 start_sway() {
   local xwayland=disable
   [ "${1:-}" = --xwayland ] && { xwayland=enable; shift; }
   local spec i next_x=0 max_scale=1
   MODE=()
   local -a w h x y s t pic
-  OUTPUT_NAME=() OUTPUT_SX=() OUTPUT_SY=() OUTPUT_SW=() OUTPUT_SH=() OUTPUT_PICTURE=()
+  OUTPUT_NAME=() OUTPUT_SX=() OUTPUT_SY=() OUTPUT_SW=() OUTPUT_SH=() OUTPUT_PICTURE=() OUTPUT_STEP=()
   for spec in "$@"; do
     [[ $spec =~ ^([0-9]+)x([0-9]+)(@([0-9]+),([0-9]+))?(\*([0-9]+))?(/([a-z0-9-]+))?(:([a-z]+))?$ ]] ||
       fail "start_sway: \"$spec\" is not WxH[@X,Y][*S][/T][:PICTURE]"
@@ -63,6 +64,7 @@ start_sway() {
     OUTPUT_SX+=($((x[i] * max_scale))) OUTPUT_SY+=($((y[i] * max_scale)))
     OUTPUT_SW+=($((w[i] * max_scale / s[i]))) OUTPUT_SH+=($((h[i] * max_scale / s[i])))
     OUTPUT_PICTURE+=("${pic[i]}")
+    OUTPUT_STEP+=($((max_scale % s[i] == 0 ? max_scale / s[i] : 1)))
     [ $((OUTPUT_SX[i] + OUTPUT_SW[i])) -gt "$LAYOUT_W" ] && LAYOUT_W=$((OUTPUT_SX[i] + OUTPUT_SW[i]))
     [ $((OUTPUT_SY[i] + OUTPUT_SH[i])) -gt "$LAYOUT_H" ] && LAYOUT_H=$((OUTPUT_SY[i] + OUTPUT_SH[i]))
   done
@@ -71,8 +73,9 @@ start_sway() {
   {
     echo "xwayland $xwayland"
     for i in "${!w[@]}"; do
-      "$PROBE" picture "${pic[i]}" "$LAYOUT_W" "$LAYOUT_H" "${OUTPUT_SX[i]}" "${OUTPUT_SY[i]}" \
-        "${OUTPUT_SW[i]}" "${OUTPUT_SH[i]}" "$WORK/background-$i.png" || fail "cannot write output $i's picture"
+      local k=${OUTPUT_STEP[i]}
+      "$PROBE" picture "${pic[i]}" $((LAYOUT_W / k)) $((LAYOUT_H / k)) $((OUTPUT_SX[i] / k)) $((OUTPUT_SY[i] / k)) \
+        $((OUTPUT_SW[i] / k)) $((OUTPUT_SH[i] / k)) "$WORK/background-$i.png" || fail "cannot write output $i's picture"
       echo "output ${OUTPUT_NAME[i]} mode --custom ${MODE[i]} position ${x[i]} ${y[i]} scale ${s[i]} transform ${t[i]}"
       echo "output ${OUTPUT_NAME[i]} bg $WORK/background-$i.png fill"
     done
@@ -157,7 +160,9 @@ shot() {
 
 # compare_output SHOT INDEX: compare_shot of a shot of output INDEX against its part of its picture.
 compare_output() {
-  compare_shot "$1" "${OUTPUT_PICTURE[$2]}" "${OUTPUT_SX[$2]}" "${OUTPUT_SY[$2]}" "$LAYOUT_W" "$LAYOUT_H"
+  local k=${OUTPUT_STEP[$2]}
+  compare_shot "$1" "${OUTPUT_PICTURE[$2]}" $((OUTPUT_SX[$2] / k)) $((OUTPUT_SY[$2] / k)) $((LAYOUT_W / k)) \
+    $((LAYOUT_H / k))
 }
 
 # Pixels that may differ from the plain desktop: sway draws the cursor into its shots while a pointer

@@ -25,33 +25,42 @@ TEST(WaylandLayout, PartsTileTheLayoutAtTheDensestOutputsScale) {
     bool integer_scale;
     int32_t width, height;
     std::vector<Rect> parts;
+    std::vector<int32_t> steps;
   };
   const Case cases[] = {
-      {"one output", {At(0, 0, 1280, 720, 1280, 720)}, true, 1, true, 1280, 720, {{0, 0, 1280, 720}}},
+      {"one output", {At(0, 0, 1280, 720, 1280, 720)}, true, 1, true, 1280, 720, {{0, 0, 1280, 720}}, {1}},
       {"two side by side",
        {At(0, 0, 800, 600, 800, 600), At(800, 0, 800, 600, 800, 600)},
        true, 1, true, 1600, 600,
-       {{0, 0, 800, 600}, {800, 0, 1600, 600}}},
+       {{0, 0, 800, 600}, {800, 0, 1600, 600}}, {1, 1}},
       {"scale 2: the show at the output's pixels",
-       {At(0, 0, 640, 360, 1280, 720, 2)}, false, 2, true, 1280, 720, {{0, 0, 1280, 720}}},
-      {"scales 1 and 2: the whole show at 2",
+       {At(0, 0, 640, 360, 1280, 720, 2)}, false, 2, true, 1280, 720, {{0, 0, 1280, 720}}, {1}},
+      {"scales 1 and 2: the whole show at 2, the first output's buffers at its own pixels",
        {At(0, 0, 800, 600, 800, 600), At(800, 0, 800, 600, 1600, 1200, 2)},
        true, 2, true, 3200, 1200,
-       {{0, 0, 1600, 1200}, {1600, 0, 3200, 1200}}},
+       {{0, 0, 1600, 1200}, {1600, 0, 3200, 1200}}, {2, 1}},
+      {"scales 1 and 3 without the viewporter",
+       {At(0, 0, 800, 600, 800, 600), At(800, 0, 400, 300, 1200, 900, 3)},
+       false, 3, true, 3600, 1800,
+       {{0, 0, 2400, 1800}, {2400, 0, 3600, 900}}, {3, 1}},
+      {"scales 2 and 3: 3 is no multiple of 2, that output's buffers at the show's pixels",
+       {At(0, 0, 400, 300, 800, 600, 2), At(400, 0, 400, 300, 1200, 900, 3)},
+       false, 3, true, 2400, 900,
+       {{0, 0, 1200, 900}, {1200, 0, 2400, 900}}, {1, 1}},
       {"left of the origin, and lower",
        {At(-1280, 0, 1280, 1024, 1280, 1024), At(0, 200, 1920, 1080, 1920, 1080)},
        true, 1, true, 3200, 1280,
-       {{0, 0, 1280, 1024}, {1280, 200, 3200, 1280}}},
+       {{0, 0, 1280, 1024}, {1280, 200, 3200, 1280}}, {1, 1}},
       {"150 % with the viewporter: the device's pixels",
-       {At(0, 0, 1280, 720, 1920, 1080, 2)}, true, 1.5, false, 1920, 1080, {{0, 0, 1920, 1080}}},
+       {At(0, 0, 1280, 720, 1920, 1080, 2)}, true, 1.5, false, 1920, 1080, {{0, 0, 1920, 1080}}, {1}},
       {"150 % without it: the compositor's integer scale",
-       {At(0, 0, 1280, 720, 1920, 1080, 2)}, false, 2, true, 2560, 1440, {{0, 0, 2560, 1440}}},
+       {At(0, 0, 1280, 720, 1920, 1080, 2)}, false, 2, true, 2560, 1440, {{0, 0, 2560, 1440}}, {1}},
       {"125 % side by side: no gap, no overlap",
        {At(0, 0, 1536, 864, 1920, 1080, 2), At(1536, 0, 1536, 864, 1920, 1080, 2)},
        true, 1.25, false, 3840, 1080,
-       {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}},
+       {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, {1, 1}},
       {"a mode that does not divide evenly is still scale 2",
-       {At(0, 0, 683, 384, 1366, 768, 2)}, true, 2, true, 1366, 768, {{0, 0, 1366, 768}}},
+       {At(0, 0, 683, 384, 1366, 768, 2)}, true, 2, true, 1366, 768, {{0, 0, 1366, 768}}, {1}},
   };
   for (const Case& c : cases) {
     const Layout layout = LayOut(c.outputs, c.fractional);
@@ -60,7 +69,25 @@ TEST(WaylandLayout, PartsTileTheLayoutAtTheDensestOutputsScale) {
     EXPECT_EQ(layout.width, c.width) << c.what;
     EXPECT_EQ(layout.height, c.height) << c.what;
     EXPECT_EQ(layout.parts, c.parts) << c.what;
+    EXPECT_EQ(layout.steps, c.steps) << c.what;
   }
+}
+
+// A buffer of every step-th show pixel changes exactly where the pixels it holds changed.
+TEST(WaylandLayout, AChangeLandsOnTheBufferPixelsThatHoldIt) {
+  struct Case {
+    Rect changed;
+    int32_t step;
+    Rect buffer;
+  };
+  const Case cases[] = {
+      {{3, 5, 20, 9}, 1, {3, 5, 20, 9}},
+      {{0, 0, 4, 4}, 2, {0, 0, 2, 2}},
+      {{1, 1, 3, 3}, 2, {1, 1, 2, 2}},  // only show pixel (2, 2) is held
+      {{1, 1, 2, 2}, 2, {1, 1, 1, 1}},  // a pixel no buffer pixel holds: nothing
+      {{16, 32, 48, 48}, 3, {6, 11, 16, 16}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BufferRect(c.changed, c.step), c.buffer) << c.step;
 }
 
 // A screen copy: 0xAARRGGBB words (or 0xAABBGGRR), rows of `stride` bytes.

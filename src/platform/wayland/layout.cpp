@@ -40,6 +40,12 @@ Layout LayOut(const std::vector<OutputGeometry>& outputs, bool fractional) {
     const int32_t w = std::max(o.width, 1), h = std::max(o.height, 1);
     layout.parts.push_back(
         {at(o.x, left), at(o.y, top), at(int64_t{o.x} + w, left), at(int64_t{o.y} + h, top)});
+    // The output's own scale, by the rule that gives the layout's.
+    int32_t own = std::max(o.scale, 1);
+    if (fractional && o.width > 0 && o.device_width > 0)
+      own = std::max<int32_t>(own, static_cast<int32_t>(std::lround(double(o.device_width) / o.width)));
+    const int32_t whole = static_cast<int32_t>(layout.scale);
+    layout.steps.push_back(layout.integer_scale && whole % own == 0 ? whole / own : 1);
   }
   return layout;
 }

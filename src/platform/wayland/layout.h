@@ -24,7 +24,19 @@ struct Layout {
   bool integer_scale = true;  // `scale` is whole: buffers use wl_surface.set_buffer_scale, else a viewport
   int32_t width = 0, height = 0;  // the show's size in its pixels
   std::vector<Rect> parts;        // each output's rectangle of the show, in the outputs' order
+  // Each output's show pixels per pixel of its buffers, each way: the layout's scale over the output's
+  // own where the layout's is whole and a multiple of it, else 1. An output less dense than the densest
+  // gets buffers of its own pixels, every step-th pixel of its part: its memory in proportion to its
+  // pixels, and no resampling by the compositor.
+  std::vector<int32_t> steps;
 };
+
+// `r`, a rectangle of a part's show pixels (none negative), in the pixels of a buffer that holds every
+// `step`-th of them each way: the buffer pixels whose show pixel lies in `r`.
+inline Rect BufferRect(const Rect& r, int32_t step) {
+  const auto up = [step](int32_t v) { return (v + step - 1) / step; };
+  return {up(r.Left), up(r.Top), up(r.Right), up(r.Bottom)};
+}
 
 // `fractional`: the scale may be a fraction (the compositor offers the viewporter), read from the ratio of
 // the device and the logical size; else the largest integer scale. Outputs of no size count as 1 x 1 at

@@ -29,6 +29,7 @@ struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
   Output* output = nullptr;
   Rect part;  // in the show's pixels
+  int32_t step = 1;  // show pixels per buffer pixel each way (Layout::steps)
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
   xdg_surface* xdg = nullptr;
@@ -201,8 +202,10 @@ bool WaylandSaverWindow::Present(const Image& image, const std::vector<Rect>& re
     for (const Rect& r : regions) {
       Rect local = Intersect(r, s->part);
       if (local.Empty()) continue;
-      local = {local.Left - s->part.Left, local.Top - s->part.Top, local.Right - s->part.Left,
-               local.Bottom - s->part.Top};
+      local = BufferRect({local.Left - s->part.Left, local.Top - s->part.Top, local.Right - s->part.Left,
+                          local.Bottom - s->part.Top},
+                         s->step);
+      if (local.Empty()) continue;
       s->stale[0].Mark(local);
       s->stale[1].Mark(local);
       s->damage.Mark(local);
@@ -289,9 +292,11 @@ void WaylandSaverWindow::Map() {
     s->window = this;
     s->output = outputs[i].get();
     s->part = layout_.parts[i];
+    s->step = layout_.steps[i];
     const OutputGeometry g = s->output->Geometry();
-    for (auto& b : s->buffers) b = std::make_unique<ShmBuffer>(connection_.shm(), s->part.Width(), s->part.Height());
-    const Rect all{0, 0, s->part.Width(), s->part.Height()};
+    const int32_t width = s->part.Width() / s->step, height = s->part.Height() / s->step;
+    for (auto& b : s->buffers) b = std::make_unique<ShmBuffer>(connection_.shm(), width, height);
+    const Rect all{0, 0, width, height};
     for (CopyTiles& mask : s->stale) {
       mask.Reset(all);
       mask.MarkAll();
@@ -301,7 +306,7 @@ void WaylandSaverWindow::Map() {
 
     s->surface = wl_compositor_create_surface(connection_.compositor());
     if (layout_.integer_scale) {
-      wl_surface_set_buffer_scale(s->surface, static_cast<int32_t>(layout_.scale));
+      wl_surface_set_buffer_scale(s->surface, static_cast<int32_t>(layout_.scale) / s->step);
     } else if (connection_.viewporter() != nullptr) {
       s->viewport = wp_viewporter_get_viewport(connection_.viewporter(), s->surface);
       wp_viewport_set_destination(s->viewport, std::max(g.width, 1), std::max(g.height, 1));
@@ -393,11 +398,13 @@ void WaylandSaverWindow::Fill(Surface& s, int b) {
   const Image& image = *source_;
   // The unused byte is set: some compositors (weston 10's pixman renderer) read it as alpha and would
   // show a zero as black.
+  const int32_t k = s.step;
   s.stale[b].ForEachRun([&](const Rect& r) {
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      const uint32_t* from = image.Row(s.part.Top + y) + s.part.Left;
+      const uint32_t* from = image.Row(s.part.Top + y * k) + s.part.Left;
       uint32_t* to = buffer.Row(y);
-      CopyOpaqueRow(to + r.Left, from + r.Left, r.Width());
+      if (k == 1) CopyOpaqueRow(to + r.Left, from + r.Left, r.Width());
+      else CopyOpaqueEvery(to + r.Left, from + r.Left * k, r.Width(), k);
     }
   });
   s.stale[b].Clear();
