@@ -54,9 +54,4 @@ inline void CopyOpaqueRow(uint32_t* to, const uint32_t* from, int32_t count) {
   for (; x < count; ++x) to[x] = from[x] | 0xFF000000u;
 }
 
-// to[x] = from[x * step] | 0xFF000000: CopyOpaqueRow of every step-th pixel, for a less dense screen.
-inline void CopyOpaqueEvery(uint32_t* to, const uint32_t* from, int32_t count, int32_t step) {
-  for (int32_t x = 0; x < count; ++x) to[x] = from[x * step] | 0xFF000000u;
-}
-
 }  // namespace norvello

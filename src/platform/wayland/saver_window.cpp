@@ -25,6 +25,15 @@ namespace norvello::wayland {
 using CopyTiles = TileMask<16>;
 using DamageTiles = TileMask<32>;
 
+namespace {
+
+// CopyOpaqueRow of every step-th pixel: a less dense output's row.
+void CopyOpaqueEvery(uint32_t* to, const uint32_t* from, int32_t count, int32_t step) {
+  for (int32_t x = 0; x < count; ++x) to[x] = from[x * step] | 0xFF000000u;
+}
+
+}  // namespace
+
 struct WaylandSaverWindow::Surface {
   WaylandSaverWindow* window = nullptr;
   Output* output = nullptr;
